@@ -1,0 +1,28 @@
+// The terminal backend: presents the 80 x 25 cells in a real terminal through ncursesw
+// and turns the terminal's key sequences into character codes and scan codes.
+#pragma once
+
+#include <memory>
+
+#include "screen/backend.h"
+
+namespace platform {
+
+class TerminalBackend final : public screen::Backend {
+public:
+  TerminalBackend();
+  ~TerminalBackend() override;
+  bool open(std::string& error) override;
+  void close() override;
+  void present(const screen::TextScreen& cells, const screen::Cursor& cursor) override;
+  screen::KeyPress waitKey() override;
+  bool keyReady(int timeoutMs) override;
+  void beep() override;
+  bool monochrome() const override;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+} // namespace platform

@@ -1,0 +1,172 @@
+// Start-up, the main screen and the main loop. The sheet and the information screens
+// are reached through their own headers; this file only hosts them.
+#include "roster/main_screen.h"
+
+#include <iostream>
+
+#include "info/info_screens.h"
+#include "roster/roster.h"
+#include "roster/titles.h"
+#include "screen/console.h"
+#include "screen/toolkit.h"
+#include "screen/window.h"
+#include "sheet/sheet.h"
+
+namespace roster {
+namespace {
+
+bool quitRequested = false;
+
+constexpr char keyY = 'Y', keyN = 'N', keyEsc = 27, keyX = 'X';
+
+uint8_t upperKey(uint8_t key) { return key >= 'a' && key <= 'z' ? uint8_t(key - 32) : key; }
+
+void runCommand(uint8_t key) {
+  switch (upperKey(key)) {
+  case 'V':
+    drawMenuLetters(0);
+    sheet::editCharacterSheet();
+    drawMenuLetters(4);
+    screen::showStatus(mainStatusText);
+    break;
+  case 'R':
+    restoreAll();
+    break;
+  case 'Q': {
+    const uint8_t answer = verifyQuit();
+    if (answer == keyY) saveRoster();
+    if (answer != keyEsc) quitRequested = true;
+    break;
+  }
+  default:
+    break;
+  }
+}
+
+// Extended keys of the main loop: the Alt letters stand for their commands, the rest
+// act on their own.
+void runExtended(uint8_t scanCode) {
+  switch (scanCode) {
+  case screen::scan::altV: runCommand('V'); break;
+  case screen::scan::altR: runCommand('R'); break;
+  case screen::scan::altQ:
+  case screen::scan::altX: runCommand('Q'); break;
+  case screen::scan::f2: saveRoster(); break;
+  case screen::scan::shiftF10: info::showTitleScreen(); break;
+  case screen::scan::altA: info::showAuthorInfo(); break;
+  case screen::scan::altG: info::showGameVersion(); break;
+  default: break;
+  }
+}
+
+} // namespace
+
+void drawMenuLetters(int colour) {
+  screen::putText(5, 1, "V", colour, 7);
+  screen::putText(18, 1, "R", colour, 7);
+  screen::putText(29, 1, "Q", colour, 7);
+}
+
+void showFileName() {
+  const std::string name = shownFileName();
+  screen::setForeground(7);
+  screen::moveCursor(1, 1);
+  screen::eraseToLineEnd();
+  screen::moveCursor(78 - int(name.size()), 1);
+  screen::writeText(name);
+}
+
+void drawMainScreen() {
+  screen::openBox(1, 1, 80, 25, "", screen::singleFrame, 0, 0, 0);
+  screen::clearWindow(0x70);
+  screen::writeText("    View/Edit    Restore    Quit");
+  drawMenuLetters(4);
+  screen::showStatus(mainStatusText);
+  screen::setWindow(1, 2, 80, 24);
+  screen::drawFrame(titles().gameTitle, screen::doubleFrame, 0x1F, 0x17);
+  screen::setBackground(1);
+  screen::eraseWindow();
+  showFileName();
+}
+
+void restoreAll() {
+  for (int i = 1; i <= roster().recordCount; ++i) {
+    if (!isOccupied(i)) continue;
+    CharacterRecord& r = record(i);
+    r.setU16(offset::curHP, uint16_t(r.maxHP()));
+    r.setU16(offset::curSP, uint16_t(r.maxSP()));
+    r.setU8(offset::curLevel, r.level());
+    r.setU16(offset::condition, 0);
+    for (int k = 1; k <= 5; ++k) r.setU8(offset::curAbility + k - 1, r.maxAbility(k));
+    markModified(true);
+  }
+}
+
+uint8_t verifyQuit() {
+  if (!roster().modified) return keyX;
+  const std::string name = shownFileName();
+  drawMenuLetters(0);
+  screen::showStatus(" Press ~Y~ to save and exit, ~N~ to just exit, or ~Esc~ to go back to editor");
+  screen::openBox(7, 5, int(name.size()) + 33, 7, "Verify", screen::singleFrame, 0x7F, 0x7F, 1);
+  screen::clearWindow(0x70);
+  screen::writeText(" ");
+  screen::writeText(name);
+  screen::writeText(" not saved. Save? (Y/N)");
+  uint8_t key = 0;
+  for (;;) {
+    key = screen::getKey();
+    if (key == 0) key = screen::getKey();
+    key = upperKey(key);
+    if (key == keyY || key == keyN || key == keyEsc) break;
+  }
+  screen::popWindow();
+  drawMenuLetters(4);
+  screen::showStatus(mainStatusText);
+  return key;
+}
+
+void runMainLoop() {
+  quitRequested = false;
+  while (!quitRequested) {
+    const uint8_t key = screen::getKey();
+    if (key == 0)
+      runExtended(screen::getKey());
+    else
+      runCommand(key);
+  }
+}
+
+int runEditor(std::span<const std::string> args, screen::Backend& backend, std::ostream& errors) {
+  screen::console().breakCheck = false;
+  Roster& r = roster();
+  r.rosterPath = args.empty() ? "ROSTER.CHR" : args[0];
+  r.rosterFileName = screen::upperText(r.rosterPath);
+  const LoadResult loaded = loadRoster();
+  if (loaded != LoadResult::ok) {
+    errors << loadMessage(loaded) << '\n';
+    return 1;
+  }
+  setTitleTexts();
+  std::string reason;
+  if (!backend.open(reason)) {
+    errors << "vantor: " << reason << '\n';
+    return 2;
+  }
+  screen::attachBackend(&backend);
+  screen::hideCursor();
+  drawMainScreen();
+  info::showTitleScreen();
+  runMainLoop();
+  screen::popWindow();
+  screen::showCursor();
+  screen::presentScreen();
+  backend.close();
+  screen::attachBackend(nullptr);
+  return 0;
+}
+
+int runEditor(std::span<const std::string> args, screen::Backend& backend) {
+  return runEditor(args, backend, std::cerr);
+}
+
+} // namespace roster

@@ -1,0 +1,27 @@
+// The main screen and the main command loop, and runEditor: the whole program after
+// option parsing, from start-up checks to the screen it started on.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <span>
+#include <string>
+
+#include "screen/backend.h"
+
+namespace roster {
+
+void drawMainScreen();
+void drawMenuLetters(int colour);
+void showFileName();
+void restoreAll();
+uint8_t verifyQuit();
+void runMainLoop();
+
+// args: the command-line arguments after the program name and the options; the first
+// names the roster. Start-up failures go to `errors`. Returns the exit status: 0 after
+// Quit, 1 when the roster cannot be used, 2 when the display cannot be opened.
+int runEditor(std::span<const std::string> args, screen::Backend& backend, std::ostream& errors);
+int runEditor(std::span<const std::string> args, screen::Backend& backend);
+
+} // namespace roster

@@ -1,0 +1,45 @@
+// The in-memory roster: 100 slots of character records read once at start-up, the
+// unsaved-changes flag with its marker, and the save that writes the occupied slots back.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "roster/record.h"
+
+namespace roster {
+
+struct Roster {
+  std::array<CharacterRecord, rosterCapacity> slots{}; // slot i is slots[i - 1]
+  uint8_t recordCount = 0;
+  uint8_t currentIndex = 0;
+  bool modified = false;
+  std::string rosterFileName = "ROSTER.CHR"; // the name as shown
+  std::string rosterPath = "ROSTER.CHR";     // the file opened and saved
+};
+
+Roster& roster();
+void resetRoster();
+
+CharacterRecord& record(int slot);
+CharacterRecord& currentRecord();
+bool isOccupied(int slot);
+std::string nameText(int slot);
+
+// The file name as laid out on the main screen: names too long for the quit question's
+// box keep their last characters behind "...".
+std::string shownFileName();
+
+enum class LoadResult { ok, cannotAccess, noCharacters };
+LoadResult loadRoster();
+std::string loadMessage(LoadResult result);
+
+// The bytes a save writes: the occupied slots among 1..recordCount in slot order.
+std::vector<uint8_t> rosterBytes();
+// Writes the roster; on failure shows the error box and keeps the unsaved-changes flag.
+bool saveRoster();
+void markModified(bool flag);
+
+} // namespace roster

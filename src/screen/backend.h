@@ -1,0 +1,29 @@
+// The one seam between the program and the world it draws on and reads keys from.
+// The terminal backend implements it on Linux; tests implement it with a script.
+#pragma once
+
+#include <string>
+
+#include "screen/text_screen.h"
+
+namespace screen {
+
+struct Backend {
+  virtual ~Backend() = default;
+  // Takes over the display. Called once, after start-up checks and before the first
+  // present. On failure fills `error` and returns false; nothing has been drawn then.
+  virtual bool open(std::string& error) { (void)error; return true; }
+  // Gives the display back as it was before open. Safe to call when not open.
+  virtual void close() {}
+  // Makes every cell and the cursor visible.
+  virtual void present(const TextScreen& cells, const Cursor& cursor) = 0;
+  // Blocks until a key arrives; never returns "nothing".
+  virtual KeyPress waitKey() = 0;
+  // True when a key is ready within timeoutMs; consumes nothing.
+  virtual bool keyReady(int timeoutMs) = 0;
+  virtual void beep() = 0;
+  // A display without colours: the program then shows the monochrome cursor shape.
+  virtual bool monochrome() const { return false; }
+};
+
+} // namespace screen

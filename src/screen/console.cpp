@@ -1,0 +1,159 @@
+// The console layer's state and its cursor-driven output. Owns the cell array; knows
+// nothing of terminals, which it reaches only through the attached Backend.
+#include "screen/console.h"
+
+#include <string>
+
+namespace screen {
+namespace {
+
+ConsoleState state;
+
+// How long keyWaiting lets the backend wait for input: short enough for the title
+// screen to animate, long enough that polling costs next to nothing.
+constexpr int keyPollMs = 16;
+
+int windowWidth() { return state.currentWindow.right - state.currentWindow.left + 1; }
+int windowHeight() { return state.currentWindow.bottom - state.currentWindow.top + 1; }
+
+void scrollWindow() {
+  const Rect& w = state.currentWindow;
+  for (int y = w.top; y < w.bottom; ++y)
+    for (int x = w.left; x <= w.right; ++x)
+      state.cells[cellIndex(x, y)] = state.cells[cellIndex(x, y + 1)];
+  for (int x = w.left; x <= w.right; ++x)
+    state.cells[cellIndex(x, w.bottom)] = Cell{' ', state.currentAttr};
+}
+
+// Moves the cursor down one row; on the window's bottom row the window scrolls instead.
+void lineFeed() {
+  if (state.cursorY == state.currentWindow.bottom)
+    scrollWindow();
+  else if (state.cursorY < screenHeight)
+    ++state.cursorY;
+}
+
+void putChar(uint8_t c) {
+  switch (c) {
+  case 13:
+    state.cursorX = state.currentWindow.left;
+    return;
+  case 10:
+    lineFeed();
+    return;
+  case 8:
+    if (state.cursorX > state.currentWindow.left) --state.cursorX;
+    return;
+  case 7:
+    if (state.backend) state.backend->beep();
+    return;
+  default:
+    break;
+  }
+  if (state.cursorX >= 1 && state.cursorX <= screenWidth && state.cursorY >= 1 &&
+      state.cursorY <= screenHeight)
+    state.cells[cellIndex(state.cursorX, state.cursorY)] = Cell{c, state.currentAttr};
+  ++state.cursorX;
+  if (state.cursorX > state.currentWindow.right) {
+    state.cursorX = state.currentWindow.left;
+    lineFeed();
+  }
+}
+
+} // namespace
+
+ConsoleState& console() { return state; }
+
+void resetConsole() { state = ConsoleState{}; }
+
+void attachBackend(Backend* backend) {
+  state.backend = backend;
+  state.monochrome = backend && backend->monochrome();
+}
+
+void setWindow(int left, int top, int right, int bottom) {
+  const uint8_t l = uint8_t(left), t = uint8_t(top), r = uint8_t(right), b = uint8_t(bottom);
+  if (l < 1 || l > r || r > screenWidth || t < 1 || t > b || b > screenHeight) return;
+  state.currentWindow = Rect{l, t, r, b};
+  state.cursorX = l;
+  state.cursorY = t;
+}
+
+void eraseWindow() {
+  const Rect& w = state.currentWindow;
+  for (int y = w.top; y <= w.bottom; ++y)
+    for (int x = w.left; x <= w.right; ++x)
+      state.cells[cellIndex(x, y)] = Cell{' ', state.currentAttr};
+  state.cursorX = w.left;
+  state.cursorY = w.top;
+}
+
+void eraseToLineEnd() {
+  if (state.cursorY < 1 || state.cursorY > screenHeight) return;
+  for (int x = state.cursorX; x <= state.currentWindow.right; ++x)
+    if (x >= 1) state.cells[cellIndex(x, state.cursorY)] = Cell{' ', state.currentAttr};
+}
+
+void moveCursor(int x, int y) {
+  const uint8_t bx = uint8_t(x), by = uint8_t(y);
+  if (bx < 1 || bx > windowWidth() || by < 1 || by > windowHeight()) return;
+  state.cursorX = state.currentWindow.left + bx - 1;
+  state.cursorY = state.currentWindow.top + by - 1;
+}
+
+uint8_t cursorColumn() { return uint8_t(state.cursorX - state.currentWindow.left + 1); }
+uint8_t cursorRow() { return uint8_t(state.cursorY - state.currentWindow.top + 1); }
+
+void setForeground(int colour) {
+  const uint8_t c = uint8_t(colour);
+  const uint8_t fg = c > 15 ? (c % 16) | 0x80 : c;
+  state.currentAttr = uint8_t((state.currentAttr & 0x70) | fg);
+}
+
+void setBackground(int colour) {
+  const uint8_t bg = uint8_t(colour) % 8;
+  state.currentAttr = uint8_t((state.currentAttr & 0x8F) | (bg << 4));
+}
+
+void writeText(std::string_view text) {
+  for (char c : text) putChar(uint8_t(c));
+}
+
+void writeText(char c) { putChar(uint8_t(c)); }
+
+void writeNumber(int32_t value) { writeText(std::to_string(value)); }
+
+void writeLine(std::string_view text) {
+  writeText(text);
+  putChar(13);
+  putChar(10);
+}
+
+void presentScreen() {
+  if (!state.backend) return;
+  Cursor cursor{state.cursorX, state.cursorY, state.cursorVisible, state.monochrome};
+  state.backend->present(state.cells, cursor);
+}
+
+uint8_t getKey() {
+  if (state.pendingScan) {
+    state.pendingScan = false;
+    return state.pendingScanCode;
+  }
+  if (!state.backend) return 27;
+  presentScreen();
+  const KeyPress key = state.backend->waitKey();
+  if (key.ch != 0) return key.ch;
+  state.pendingScan = true;
+  state.pendingScanCode = key.scan;
+  return 0;
+}
+
+bool keyWaiting() {
+  if (state.pendingScan) return true;
+  if (!state.backend) return true;
+  presentScreen();
+  return state.backend->keyReady(keyPollMs);
+}
+
+} // namespace screen

@@ -1,0 +1,58 @@
+// The 80 x 25 cell grid that is the whole display, and the key model the rest of the
+// program reads. Cells only: nothing here knows about terminals.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace screen {
+
+constexpr int screenWidth = 80;
+constexpr int screenHeight = 25;
+constexpr int cellCount = screenWidth * screenHeight;
+
+// Attributes that recur across the program.
+constexpr uint8_t dialogAttr = 0x70;    // black on light grey
+constexpr uint8_t highlightAttr = 0x74; // red on light grey
+constexpr uint8_t shadowAttr = 0x08;    // dark grey on black
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 0x07;
+  bool operator==(const Cell&) const = default;
+};
+
+using TextScreen = std::array<Cell, cellCount>;
+
+// Absolute, 1-based coordinates.
+inline int cellIndex(int x, int y) { return (y - 1) * screenWidth + (x - 1); }
+
+// The cursor as the display should show it.
+struct Cursor {
+  int x = 1; // absolute column 1..80
+  int y = 1; // absolute row 1..25
+  bool visible = true;
+  bool monochromeShape = false; // underline at the bottom of a 14-line cell
+};
+
+// A key press: a character code 1..255, or (ch == 0) an extended key's scan code.
+struct KeyPress {
+  uint8_t ch = 0;
+  uint8_t scan = 0;
+  bool operator==(const KeyPress&) const = default;
+};
+
+inline KeyPress charKey(uint8_t c) { return KeyPress{c, 0}; }
+inline KeyPress scanKey(uint8_t s) { return KeyPress{0, s}; }
+
+// Scan codes the program acts on.
+namespace scan {
+constexpr uint8_t f1 = 59, f2 = 60, f10 = 68, shiftF10 = 93;
+constexpr uint8_t home = 71, up = 72, pgUp = 73, left = 75, right = 77, end = 79, down = 80,
+                  pgDn = 81, insert = 82, del = 83;
+constexpr uint8_t ctrlPgDn = 118, ctrlPgUp = 132;
+constexpr uint8_t altQ = 16, altR = 19, altA = 30, altG = 34, altX = 45, altV = 47;
+} // namespace scan
+
+} // namespace screen

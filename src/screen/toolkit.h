@@ -1,0 +1,25 @@
+// Direct cell operations over the console's screen: absolute writes, the status line,
+// attribute painting, clipped runs, centred lines, the cursor shape and upper-casing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace screen {
+
+void putText(int x, int y, std::string_view text, int fg, int bg);
+void showStatus(std::string_view text);
+void paintAttr(int x1, int y1, int x2, int y2, int fg, int bg);
+void fastWrite(int x, int y, std::string_view text, uint8_t attr);
+void fastRepeat(int x, int y, int count, uint8_t ch, uint8_t attr);
+void writeCentered(std::string_view text);
+void clearWindow(uint8_t attr);
+std::string upperText(std::string_view text);
+void setCursorShape(uint8_t start, uint8_t end);
+void hideCursor();
+void showCursor();
+// True when the display is monochrome.
+bool videoSegmentIsMonochrome();
+
+} // namespace screen
