@@ -1,0 +1,63 @@
+#include "scripted_backend.h"
+
+namespace testsupport {
+
+ScriptedBackend& ScriptedBackend::key(screen::KeyPress k, int polls) {
+  script_.push_back(Pending{k, polls, {}});
+  return *this;
+}
+
+ScriptedBackend& ScriptedBackend::call(std::function<void()> action) {
+  script_.push_back(Pending{{}, 0, std::move(action)});
+  return *this;
+}
+
+void ScriptedBackend::runActions() {
+  while (!script_.empty() && script_.front().action) {
+    auto action = std::move(script_.front().action);
+    script_.pop_front();
+    action();
+  }
+}
+
+ScriptedBackend& ScriptedBackend::text(std::string_view s) {
+  for (char c : s) ch(c);
+  return *this;
+}
+
+bool ScriptedBackend::open(std::string& error) {
+  if (!openError_.empty()) {
+    error = openError_;
+    return false;
+  }
+  opened_ = true;
+  return true;
+}
+
+void ScriptedBackend::present(const screen::TextScreen& cells, const screen::Cursor& cursor) {
+  last_ = cells;
+  cursor_ = cursor;
+  ++presents_;
+}
+
+screen::KeyPress ScriptedBackend::waitKey() {
+  runActions();
+  if (script_.empty()) throw ScriptExhausted();
+  const screen::KeyPress k = script_.front().key;
+  script_.pop_front();
+  return k;
+}
+
+bool ScriptedBackend::keyReady(int) {
+  ++polls_;
+  runActions();
+  if (script_.empty()) throw ScriptExhausted();
+  Pending& next = script_.front();
+  if (next.polls > 0) {
+    --next.polls;
+    return false;
+  }
+  return true;
+}
+
+} // namespace testsupport

@@ -1,0 +1,69 @@
+// A backend driven by a script of key presses, for running the whole program without a
+// terminal. When the program waits for a key the script does not have, the run ends
+// with ScriptExhausted instead of hanging.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string_view>
+
+#include "screen/backend.h"
+
+namespace testsupport {
+
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("the key script ran out while the program waited") {}
+};
+
+class ScriptedBackend final : public screen::Backend {
+public:
+  // A key that becomes ready only after `polls` key-waiting polls (a key typed while an
+  // animated screen runs).
+  ScriptedBackend& key(screen::KeyPress k, int polls = 0);
+  ScriptedBackend& ch(char c) { return key(screen::charKey(uint8_t(c))); }
+  ScriptedBackend& scan(uint8_t s) { return key(screen::scanKey(s)); }
+  ScriptedBackend& text(std::string_view s);
+  ScriptedBackend& esc() { return ch(27); }
+  ScriptedBackend& enter() { return ch(13); }
+  // Runs `action` when the program reaches this point of the script, that is while it
+  // waits for the next key with everything presented (to change files behind its back
+  // or to look at the screen).
+  ScriptedBackend& call(std::function<void()> action);
+
+  bool open(std::string& error) override;
+  void close() override { closed_ = true; }
+  void present(const screen::TextScreen& cells, const screen::Cursor& cursor) override;
+  screen::KeyPress waitKey() override;
+  bool keyReady(int timeoutMs) override;
+  void beep() override { ++beeps_; }
+  bool monochrome() const override { return monochrome_; }
+
+  void setMonochrome(bool on) { monochrome_ = on; }
+  void failOpen(std::string reason) { openError_ = std::move(reason); }
+
+  const screen::TextScreen& screen() const { return last_; }
+  const screen::Cursor& cursor() const { return cursor_; }
+  int presents() const { return presents_; }
+  int polls() const { return polls_; }
+  int beeps() const { return beeps_; }
+  bool opened() const { return opened_; }
+  bool closed() const { return closed_; }
+  std::size_t keysLeft() const { return script_.size(); }
+
+private:
+  struct Pending {
+    screen::KeyPress key;
+    int polls;
+    std::function<void()> action;
+  };
+  void runActions();
+  std::deque<Pending> script_;
+  screen::TextScreen last_{};
+  screen::Cursor cursor_{};
+  int presents_ = 0, polls_ = 0, beeps_ = 0;
+  bool monochrome_ = false, opened_ = false, closed_ = false;
+  std::string openError_;
+};
+
+} // namespace testsupport
