@@ -1,8 +1,145 @@
-// The inventory editor. Not built yet.
+// The inventory editor: the slot box, the object list over it, and the compaction pass
+// on leaving. Changes go into the in-memory roster only.
 #include "objects/inventory.h"
 
-namespace objects {
+#include <algorithm>
+#include <array>
 
-void editInventory() {}
+#include "roster/roster.h"
+#include "screen/message_box.h"
+#include "screen/pick_list.h"
+#include "screen/toolkit.h"
+#include "screen/window.h"
+#include "sheet/value_dialog.h"
+
+namespace objects {
+namespace {
+
+constexpr uint8_t boxAttr = 112;
+constexpr int slotCount = 8;
+
+bool isEmptySlot(const roster::CharacterRecord& r, int k) {
+  return (r.slotFlags(k) & slotEmpty) != 0;
+}
+
+// Loads the catalogue or says why not; true when there is a catalogue to work with.
+bool ensureLoaded(ObjectCatalogue& cat) {
+  switch (loadCatalogue()) {
+  case LoadResult::read:
+    cat.loaded = true;
+    return true;
+  case LoadResult::noFiles:
+    screen::showError(" No .ITM files found.");
+    return false;
+  case LoadResult::cannotOpen:
+    screen::showError(" Error opening file.");
+    return false;
+  case LoadResult::cancelled:
+    break;
+  }
+  return false;
+}
+
+// Keeps the object list's remembered position inside the list it is used with.
+void keepListPositionValid(ObjectCatalogue& cat, int count, int rows) {
+  cat.listSelected = int16_t(std::clamp<int>(cat.listSelected, 1, count));
+  cat.listTop = int16_t(std::clamp<int>(cat.listTop, std::max(1, cat.listSelected - rows + 1),
+                                        std::min<int>(cat.listSelected, count - rows + 1)));
+}
+
+// The object list over the slot box. Returns the key that ended it, 13 or 27.
+uint16_t runObjectList(ObjectCatalogue& cat) {
+  screen::showStatus(" Choose new object or press ~Esc~ to leave it the same");
+  const int count = cat.objectCount + 1;
+  const int h = std::min(count, 21);
+  const int a = (23 - h) / 2 + 1;
+  screen::openBox(51, a, 78, a + h + 1, "OBJECT LIST", screen::singleFrame, boxAttr, boxAttr, 2);
+  keepListPositionValid(cat, count, h);
+  const std::span<const std::string> items(cat.objectNames.data(), std::size_t(count));
+  uint16_t key = 0;
+  screen::pickFromList(items, objectNameCapacity, uint16_t(count), cat.listSelected, cat.listTop,
+                       key, 2);
+  while (key != 13 && key != 27)
+    screen::pickFromList(items, objectNameCapacity, uint16_t(count), cat.listSelected, cat.listTop,
+                         key, 0);
+  screen::popWindow();
+  return key;
+}
+
+// Puts the object list's chosen entry into slot s.
+void storeChoice(roster::CharacterRecord& r, int s, const ObjectCatalogue& cat) {
+  if (cat.listSelected == 1) {
+    r.setSlotItem(s, 0);
+    r.setSlotFlags(s, slotEmpty);
+    return;
+  }
+  r.setSlotFlags(s, 0);
+  r.setSlotItem(s, uint8_t(cat.listSelected - 2));
+  r.setSlotExtra(s, cat.objectFlags[std::size_t(cat.listSelected - 1)] ? 255 : 0);
+}
+
+} // namespace
+
+std::string slotEntry(const roster::CharacterRecord& record, int k, const ObjectCatalogue& cat) {
+  if (isEmptySlot(record, k)) return cat.objectNames[0];
+  std::string line = (record.slotFlags(k) & (slotMarkA | slotMarkB)) ? "*" : " ";
+  const uint8_t item = record.slotItem(k);
+  if (item < cat.objectCount)
+    line += cat.objectNames[std::size_t(item) + 1];
+  else
+    line += "Unknown Object #" + sheet::numberText(item);
+  if (line.size() > slotLineCapacity) line.resize(slotLineCapacity);
+  return line;
+}
+
+void compactSlots(roster::CharacterRecord& record) {
+  int k = 1;
+  while (true) {
+    if (isEmptySlot(record, k)) {
+      bool moved = false;
+      for (int j = k; j <= slotCount - 1; ++j) {
+        record.setSlotItem(j, record.slotItem(j + 1));
+        record.setSlotFlags(j, record.slotFlags(j + 1));
+        record.setSlotExtra(j, record.slotExtra(j + 1));
+        if (!isEmptySlot(record, j)) moved = true;
+      }
+      record.setSlotItem(slotCount, 0);
+      record.setSlotFlags(slotCount, slotEmpty);
+      record.setSlotExtra(slotCount, 0);
+      if (moved) --k; // look at this position again: an occupied slot arrived there
+    }
+    if (k == slotCount - 1) return;
+    ++k;
+  }
+}
+
+void editInventory() {
+  ObjectCatalogue& cat = catalogue();
+  if (!cat.loaded && !ensureLoaded(cat)) return;
+  roster::CharacterRecord& record = roster::currentRecord();
+  std::array<std::string, slotCount> lines;
+  for (int k = 1; k <= slotCount; ++k)
+    lines[std::size_t(k - 1)] = slotEntry(record, k, cat);
+  const std::string title = roster::nameText(roster::roster().currentIndex) + "'s objects";
+  screen::openBox(27, 8, 55, 17, title, screen::singleFrame, boxAttr, boxAttr, 2);
+  screen::clearWindow(boxAttr);
+  int16_t selected = 1, top = 1;
+  int redraw = 2;
+  uint16_t key = 0;
+  do {
+    screen::showStatus(" Choose object to change or press ~Esc");
+    screen::pickFromList(lines, slotLineCapacity, slotCount, selected, top, key, redraw);
+    redraw = 0;
+    if (key != 13) continue;
+    const int s = std::clamp<int>(selected, 1, slotCount);
+    if (runObjectList(cat) != 13) continue;
+    storeChoice(record, s, cat);
+    lines[std::size_t(s - 1)] = slotEntry(record, s, cat);
+    redraw = 1;
+    roster::markModified(true);
+  } while (key != 27);
+  screen::popWindow();
+  compactSlots(record);
+}
 
 } // namespace objects

@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 
+#include "objects/catalogue.h"
 #include "roster/main_screen.h"
 #include "roster/roster.h"
 #include "screen/console.h"
@@ -58,6 +59,7 @@ void resetAll() {
   screen::resetConsole();
   screen::resetWindows();
   roster::resetRoster();
+  objects::resetCatalogue();
 }
 
 RunResult runProgram(ScriptedBackend& backend, const std::vector<std::string>& args) {

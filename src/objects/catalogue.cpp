@@ -1,0 +1,103 @@
+// Searching, choosing and reading the object file. The reading is split from the file
+// services so that any bytes at all can be fed to it; the editor never writes the file.
+#include "objects/catalogue.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "screen/pick_list.h"
+#include "screen/toolkit.h"
+#include "screen/window.h"
+
+namespace objects {
+namespace {
+
+ObjectCatalogue state;
+
+constexpr uint8_t boxAttr = 112;
+
+// The file list box, sized to hold every name, so it never scrolls. False on Esc.
+bool pickObjectFile(const ObjectCatalogue& cat, std::string& chosen) {
+  const int count = cat.fileCount;
+  const int a = (23 - count) / 2 + 1;
+  screen::openBox(30, a, 45, a + count + 1, "*.ITM", screen::singleFrame, boxAttr, boxAttr, 2);
+  screen::clearWindow(boxAttr);
+  screen::showStatus(" Choose object file to use or press ~Esc");
+  const std::span<const std::string> items(cat.fileNames.data(), std::size_t(count));
+  int16_t selected = 1, top = 1;
+  uint16_t key = 0;
+  screen::pickFromList(items, fileNameCapacity, uint16_t(count), selected, top, key, 2);
+  while (key != 13 && key != 27)
+    screen::pickFromList(items, fileNameCapacity, uint16_t(count), selected, top, key, 0);
+  screen::popWindow();
+  if (key == 27) return false;
+  chosen = cat.fileNames[std::size_t(std::clamp<int>(selected, 1, count) - 1)];
+  return true;
+}
+
+char upperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+} // namespace
+
+ObjectCatalogue& catalogue() {
+  return state;
+}
+
+void resetCatalogue() {
+  state = ObjectCatalogue{};
+}
+
+ObjectRecord readObjectRecord(std::span<const uint8_t> record) {
+  ObjectRecord out;
+  const std::size_t limit = std::min<std::size_t>(record.size(), objectNameCapacity);
+  const auto end = std::find(record.begin(), record.begin() + std::ptrdiff_t(limit), 0);
+  out.objName.assign(record.begin(), end);
+  out.objFlag = record.size() > objFlagOffset ? record[objFlagOffset] : 0;
+  return out;
+}
+
+void readObjectFile(std::span<const uint8_t> bytes, ObjectCatalogue& into) {
+  const std::size_t count = std::min<std::size_t>(bytes.size() / objectRecordSize, maxObjects);
+  into.objectNames[0].clear();
+  into.objectFlags[0] = false;
+  for (std::size_t j = 1; j <= count; ++j) {
+    const ObjectRecord rec =
+        readObjectRecord(bytes.subspan((j - 1) * objectRecordSize, objectRecordSize));
+    into.objectNames[j] = rec.objName;
+    into.objectFlags[j] = rec.objFlag != 0;
+  }
+  into.objectCount = uint16_t(count);
+}
+
+bool isObjectFileName(std::string_view name) {
+  constexpr std::string_view suffix = ".ITM";
+  if (name.size() < suffix.size()) return false;
+  const std::string_view tail = name.substr(name.size() - suffix.size());
+  return std::equal(tail.begin(), tail.end(), suffix.begin(),
+                    [](char a, char b) { return upperAscii(a) == b; });
+}
+
+void chooseFileNames(std::span<const platform::DirectoryEntry> entries, ObjectCatalogue& into) {
+  into.fileCount = 0;
+  for (const auto& entry : entries) {
+    if (into.fileCount >= maxObjectFiles) break;
+    if (entry.readOnly || !isObjectFileName(entry.name)) continue;
+    into.fileNames[into.fileCount++] = entry.name;
+  }
+}
+
+LoadResult loadCatalogue() {
+  chooseFileNames(platform::listCurrentDirectory(), state);
+  if (state.fileCount == 0) return LoadResult::noFiles;
+  std::string chosen = state.fileNames[0];
+  if (state.fileCount >= 2 && !pickObjectFile(state, chosen)) return LoadResult::cancelled;
+  std::vector<uint8_t> bytes;
+  if (!platform::readRegularFile(chosen, std::size_t(maxObjects) * objectRecordSize, bytes))
+    return LoadResult::cannotOpen;
+  readObjectFile(bytes, state);
+  return LoadResult::read;
+}
+
+} // namespace objects
