@@ -1,10 +1,176 @@
-// The information screens. Not built yet: each returns at once.
+// The title, author-information and game-version boxes. Each draws over whatever is on
+// the screen, waits for a key without reading it, and pops its one window; none of
+// them touches the roster, the status line or the menu.
 #include "info/info_screens.h"
 
-namespace info {
+#include <array>
+#include <string>
+#include <string_view>
 
-void showTitleScreen() {}
-void showAuthorInfo() {}
-void showGameVersion() {}
+#include "roster/titles.h"
+#include "screen/console.h"
+#include "screen/toolkit.h"
+#include "screen/window.h"
+
+namespace info {
+namespace {
+
+constexpr uint8_t boxAttr = screen::dialogAttr;
+constexpr uint8_t titleFrameAttr = 0x7F; // white on light grey
+
+// The title box's inner window, where the game title is centred on row 11.
+constexpr int titleLeft = 25, titleRight = 56, titleRow = 11;
+
+// ---- author information ----------------------------------------------------------
+
+// The inner window is 56 wide; a 56th character would wrap and push every row below.
+constexpr std::size_t maxLine = 55;
+constexpr std::size_t leftWidth = 25;
+constexpr std::size_t rightWidth = maxLine - 1 - leftWidth - 1 - 2;
+constexpr std::string_view contactIndent = "                  "; // 18 blanks
+
+constexpr std::string_view heading = " Keys of the character sheet (View/Edit, then a key)";
+
+struct KeyRow {
+  std::string_view left;
+  std::string_view right;
+};
+
+// What each command letter of the sheet changes, in the sheet's own order.
+constexpr std::array<KeyRow, 13> keyRows = {{
+    {"N  Name", "up to 13 characters"},
+    {"R  Race", "pick from the race list"},
+    {"C  Class", "pick from the class list"},
+    {"L  Level", "1..99, current level too"},
+    {"X  Experience", "0..2147483647"},
+    {"H  Max hit points", "1..32767, refills HP"},
+    {"M  Max spell points", "0..32767, refills SP"},
+    {"A  Attacks per round", "1..255"},
+    {"B  Base armour class", "-32768..32767"},
+    {"S  Stats", "the five ability scores"},
+    {"G  Gold", "0..2147483647"},
+    {"P  Spell levels", "five spell classes, 0..8"},
+    {"O  Objects", "the eight inventory slots"},
+}};
+
+constexpr std::array<std::string_view, 4> contactLines = {
+    "by the vantor developers",
+    "How to use it: README.md",
+    "Licence (MIT): LICENSE",
+    "Both at the top of the source tree",
+};
+
+constexpr bool rowsFit() {
+  for (const KeyRow& row : keyRows)
+    if (row.left.size() > leftWidth || row.right.size() > rightWidth) return false;
+  for (std::string_view line : contactLines)
+    if (contactIndent.size() + line.size() > maxLine) return false;
+  return heading.size() <= maxLine;
+}
+static_assert(rowsFit(), "an author-info line would wrap and shift the rows below it");
+
+// 195, 26 x 196, the junction over or under the list's bar, 29 x 196, 180.
+std::string separator(uint8_t junction) {
+  std::string line(1, char(0xC3));
+  line.append(26, char(0xC4));
+  line.push_back(char(junction));
+  line.append(29, char(0xC4));
+  line.push_back(char(0xB4));
+  return line;
+}
+
+// A blank, the left entry padded to the bar's column, the bar, two blanks, the right.
+std::string listRow(const KeyRow& row) {
+  std::string line = " ";
+  line += row.left;
+  line.append(leftWidth - row.left.size(), ' ');
+  line.push_back(char(0xB3));
+  line += "  ";
+  line += row.right;
+  return line;
+}
+
+void waitForKey() {
+  while (!screen::keyWaiting()) {
+  }
+}
+
+// Recolours the title's cells where writeCentered put them, clipped to the box so a
+// title wider than the box can never recolour its frame or shadow.
+void paintGameTitle(int colour) {
+  const int width = titleRight - titleLeft + 1;
+  const int length = int(roster::titles().gameTitle.size());
+  const int offset = (width - length) / 2;
+  if (offset < 0) return; // two or more too long: writeCentered wrote nothing
+  const int first = titleLeft + offset;
+  int last = first + length - 1;
+  if (last > titleRight) last = titleRight;
+  screen::paintAttr(first, titleRow, last, titleRow, colour, 7);
+}
+
+} // namespace
+
+void showTitleScreen() {
+  const roster::TitleTexts& t = roster::titles();
+  screen::openBox(24, 8, 57, 17, "", screen::doubleFrame, 0, titleFrameAttr, 1);
+  screen::clearWindow(boxAttr);
+  screen::writeLine();
+  screen::writeCentered(t.editorTitle);
+  screen::writeLine();
+  screen::writeCentered(t.gameTitle);
+  screen::writeLine();
+  screen::writeLine();
+  screen::writeCentered(t.versionText);
+  screen::writeLine();
+  screen::writeCentered(t.creditText);
+  screen::writeLine();
+  screen::writeCentered(t.authorText);
+  screen::writeLine();
+  // Every pass recolours the title and asks once; keyWaiting's short wait paces it.
+  int colour = 0;
+  do {
+    paintGameTitle(colour);
+    colour = (colour + 1) % 16;
+  } while (!screen::keyWaiting());
+  screen::popWindow();
+}
+
+void showAuthorInfo() {
+  screen::openBox(11, 2, 68, 23, "AUTHOR INFO", screen::singleFrame, boxAttr, boxAttr, 1);
+  screen::clearWindow(boxAttr);
+  screen::writeText(heading);
+  screen::writeLine();
+  screen::putText(11, 4, separator(0xC2), 0, 7);
+  screen::writeLine();
+  for (const KeyRow& row : keyRows) {
+    screen::writeText(listRow(row));
+    screen::writeLine();
+  }
+  screen::writeLine();
+  screen::putText(11, 18, separator(0xC1), 0, 7);
+  for (std::size_t i = 0; i < contactLines.size(); ++i) {
+    if (i > 0) screen::writeLine();
+    screen::writeText(contactIndent);
+    screen::writeText(contactLines[i]);
+  }
+  waitForKey();
+  screen::popWindow();
+}
+
+void showGameVersion() {
+  screen::openBox(25, 9, 56, 16, "GAME VERSION", screen::singleFrame, boxAttr, boxAttr, 1);
+  screen::clearWindow(boxAttr);
+  screen::writeText(" This editor was written for");
+  screen::writeLine();
+  screen::writeLine();
+  screen::writeCentered(std::string("Version ") + "(C)1991");
+  screen::writeLine();
+  screen::writeLine();
+  screen::writeCentered(std::string("of ") + "Interplay" + "'s");
+  screen::writeLine();
+  screen::writeCentered(roster::titles().gameTitle);
+  waitForKey();
+  screen::popWindow();
+}
 
 } // namespace info
