@@ -1,12 +1,13 @@
-// Entry point: builds the terminal backend and hands the command line to the editor.
+// Entry point: builds the terminal backend and hands the command line over.
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "platform/terminal_backend.h"
-#include "roster/main_screen.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args(argv + 1, argv + argc);
   platform::TerminalBackend backend;
-  return roster::runEditor(args, backend);
+  return cli::runCommandLine(args, backend, std::cout, std::cerr);
 }

@@ -136,16 +136,19 @@ void runMainLoop() {
   }
 }
 
-int runEditor(std::span<const std::string> args, screen::Backend& backend, std::ostream& errors) {
-  screen::console().breakCheck = false;
+bool startRoster(std::span<const std::string> args, std::ostream& errors) {
   Roster& r = roster();
   r.rosterPath = args.empty() ? "ROSTER.CHR" : args[0];
   r.rosterFileName = screen::upperText(r.rosterPath);
   const LoadResult loaded = loadRoster();
-  if (loaded != LoadResult::ok) {
-    errors << loadMessage(loaded) << '\n';
-    return 1;
-  }
+  if (loaded == LoadResult::ok) return true;
+  errors << loadMessage(loaded) << '\n';
+  return false;
+}
+
+int runEditor(std::span<const std::string> args, screen::Backend& backend, std::ostream& errors) {
+  screen::console().breakCheck = false;
+  if (!startRoster(args, errors)) return 1;
   setTitleTexts();
   std::string reason;
   if (!backend.open(reason)) {

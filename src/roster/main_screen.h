@@ -18,6 +18,10 @@ void restoreAll();
 uint8_t verifyQuit();
 void runMainLoop();
 
+// The start-up checks: takes the roster's name from args[0] (ROSTER.CHR without one) and
+// loads it. On failure writes the message for the user to `errors` and returns false.
+bool startRoster(std::span<const std::string> args, std::ostream& errors);
+
 // args: the command-line arguments after the program name and the options; the first
 // names the roster. Start-up failures go to `errors`. Returns the exit status: 0 after
 // Quit, 1 when the roster cannot be used, 2 when the display cannot be opened.

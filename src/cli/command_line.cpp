@@ -1,0 +1,69 @@
+// Dispatch from the parsed options to what they ask for. The listing shares the editor's
+// start-up checks, so both refuse the same rosters with the same words.
+#include "cli/command_line.h"
+
+#include <ostream>
+
+#include "cli/options.h"
+#include "cli/roster_list.h"
+#include "roster/main_screen.h"
+#include "roster/titles.h"
+
+namespace cli {
+namespace {
+
+// Output that never arrived (a full disk, a closed pipe) must not look like success.
+int finishOutput(std::ostream& out, std::ostream& errors) {
+  out.flush();
+  if (out) return 0;
+  errors << "vantor: cannot write to standard output\n";
+  return 1;
+}
+
+int listRoster(std::span<const std::string> files, std::ostream& out, std::ostream& errors) {
+  if (!roster::startRoster(files, errors)) return 1;
+  out << rosterTable();
+  return finishOutput(out, errors);
+}
+
+} // namespace
+
+std::string usageText() {
+  return "Usage: vantor [OPTION]... [FILE]\n"
+         "Edit the characters of a Bard's Tale Construction Set roster file in a\n"
+         "full-screen editor. FILE is the roster, ROSTER.CHR when it is not given.\n"
+         "\n"
+         "  -l, --list     print the roster's characters as a table and exit\n"
+         "  -h, --help     show this help and exit\n"
+         "  -V, --version  show the editor's name and version and exit\n"
+         "  --             end of options: the next argument is FILE, even if it\n"
+         "                 starts with \"-\"\n"
+         "\n"
+         "Exit status: 0 when all went well, 1 when the roster cannot be used or the\n"
+         "output cannot be written, 2 when the editor has no terminal to run in.\n";
+}
+
+std::string versionText() {
+  roster::setTitleTexts();
+  return roster::titles().editorTitle + "\n" + roster::titles().versionText + "\n";
+}
+
+int runCommandLine(std::span<const std::string> args, screen::Backend& backend, std::ostream& out,
+                   std::ostream& errors) {
+  const Options options = parseOptions(args);
+  switch (options.action) {
+  case Action::help:
+    out << usageText();
+    return finishOutput(out, errors);
+  case Action::version:
+    out << versionText();
+    return finishOutput(out, errors);
+  case Action::list:
+    return listRoster(options.files, out, errors);
+  case Action::edit:
+    break;
+  }
+  return roster::runEditor(options.files, backend, errors);
+}
+
+} // namespace cli

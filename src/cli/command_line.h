@@ -1,0 +1,23 @@
+// The program as the command line asks for it: help, version, the --list table or the
+// editor. Everything main() does after building the terminal backend.
+#pragma once
+
+#include <iosfwd>
+#include <span>
+#include <string>
+
+#include "screen/backend.h"
+
+namespace cli {
+
+// The texts of --help and --version, each ending in a newline.
+std::string usageText();
+std::string versionText();
+
+// args: the arguments after the program name. Returns the exit status: 0 on success,
+// 1 when the roster cannot be used or the output cannot be written, 2 when the editor
+// finds no terminal. The backend is opened only by the editor.
+int runCommandLine(std::span<const std::string> args, screen::Backend& backend, std::ostream& out,
+                   std::ostream& errors);
+
+} // namespace cli

@@ -1,0 +1,18 @@
+// The --list output: the occupied characters of the loaded roster as a plain-text table
+// in UTF-8. Reads the roster; writes nothing itself.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+// Code page 437 text as UTF-8, each code shown as the glyph the editor's screen shows.
+std::string utf8FromCp437(std::string_view text);
+
+// One header line and one line per occupied slot among 1..recordCount, in slot order:
+// slot, name, race, class, level, experience, max HP, max SP and gold, in columns two
+// blanks apart. Words are aligned left, numbers right; no line ends in a blank.
+std::string rosterTable();
+
+} // namespace cli

@@ -1,0 +1,165 @@
+// The command line through the whole program: which options are taken, what is printed,
+// which roster is opened and with what exit status.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <streambuf>
+
+#include "cli/command_line.h"
+#include "roster/roster.h"
+#include "run_editor.h"
+#include "screen/console.h"
+#include "sample_data.h"
+
+using samples::CharacterBuilder;
+using testsupport::ScriptedBackend;
+using testsupport::TempDir;
+
+namespace {
+
+enum class Printed { nothing, usage, version, listing };
+
+struct Case {
+  std::vector<std::string> args;
+  int status;
+  Printed printed;
+  std::string opened; // the name of the character loaded, "" when no roster was loaded
+  std::string errors;
+};
+
+// One roster per name, each holding a single character named after it, so the name
+// loaded tells which file was opened.
+const std::vector<std::pair<std::string, std::string>> fixtures = {
+    {"ROSTER.CHR", "Default"}, {"A.CHR", "Alpha"}, {"B.CHR", "Beta"},
+    {"-x", "Dash"},            {"-h", "Aitch"},    {"--", "Dashes"}};
+
+struct Outcome {
+  int status = -1;
+  std::string out, errors, opened;
+  bool displayOpened = false, exhausted = false;
+};
+
+Outcome run(const std::vector<std::string>& args, std::ostream* out = nullptr) {
+  testsupport::resetAll();
+  ScriptedBackend backend;
+  backend.esc().scan(screen::scan::altX); // close the title screen, then quit
+  std::ostringstream captured, errors;
+  Outcome o;
+  try {
+    o.status = cli::runCommandLine(args, backend, out ? *out : captured, errors);
+  } catch (const testsupport::ScriptExhausted&) {
+    o.exhausted = true;
+  }
+  screen::attachBackend(nullptr);
+  o.out = captured.str();
+  o.errors = errors.str();
+  o.displayOpened = backend.opened();
+  if (roster::roster().recordCount > 0) o.opened = roster::nameText(1);
+  return o;
+}
+
+std::string joined(const std::vector<std::string>& args) {
+  std::string s;
+  for (const auto& a : args) s += "[" + a + "]";
+  return s;
+}
+
+const std::string cantAccess = ". Make sure it's present and not read-only.\n";
+
+TEST(CommandLine, ArgumentsChooseWhatRunsAndWhichRosterOpens) {
+  TempDir dir;
+  for (const auto& [file, name] : fixtures)
+    dir.write(file, samples::rosterFile({CharacterBuilder(name).build()}));
+  const std::vector<Case> cases = {
+      {{}, 0, Printed::nothing, "Default", ""},
+      {{"A.CHR"}, 0, Printed::nothing, "Alpha", ""},
+      {{"A.CHR", "B.CHR"}, 0, Printed::nothing, "Alpha", ""},
+      {{"A.CHR", "-h"}, 0, Printed::nothing, "Alpha", ""},
+      {{"-h"}, 0, Printed::usage, "", ""},
+      {{"--help"}, 0, Printed::usage, "", ""},
+      {{"-h", "-l"}, 0, Printed::usage, "", ""},
+      {{"-l", "-h"}, 0, Printed::usage, "", ""},
+      {{"-h", "missing"}, 0, Printed::usage, "", ""},
+      {{"-V"}, 0, Printed::version, "", ""},
+      {{"--version"}, 0, Printed::version, "", ""},
+      {{"-V", "-h"}, 0, Printed::version, "", ""},
+      {{"-l"}, 0, Printed::listing, "Default", ""},
+      {{"--list", "A.CHR"}, 0, Printed::listing, "Alpha", ""},
+      {{"-l", "-l", "B.CHR"}, 0, Printed::listing, "Beta", ""},
+      {{"-l", "--"}, 0, Printed::listing, "Default", ""},
+      {{"-l", "--", "-x"}, 0, Printed::listing, "Dash", ""},
+      {{"--", "-h"}, 0, Printed::nothing, "Aitch", ""},
+      {{"--", "--"}, 0, Printed::nothing, "Dashes", ""},
+      {{"--", "-l", "A.CHR"}, 1, Printed::nothing, "", "Can't access -L" + cantAccess},
+      {{"-x"}, 0, Printed::nothing, "Dash", ""},
+      {{"-q"}, 1, Printed::nothing, "", "Can't access -Q" + cantAccess},
+      {{"-lh"}, 1, Printed::nothing, "", "Can't access -LH" + cantAccess},
+      {{"--list=A.CHR"}, 1, Printed::nothing, "", "Can't access --LIST=A.CHR" + cantAccess},
+      {{"-"}, 1, Printed::nothing, "", "Can't access -" + cantAccess},
+      {{"missing.chr"}, 1, Printed::nothing, "", "Can't access MISSING.CHR" + cantAccess},
+      {{"-l", "missing.chr"}, 1, Printed::nothing, "", "Can't access MISSING.CHR" + cantAccess},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = run(c.args);
+    const std::string what = joined(c.args);
+    ASSERT_FALSE(o.exhausted) << what;
+    EXPECT_EQ(o.status, c.status) << what;
+    EXPECT_EQ(o.errors, c.errors) << what;
+    EXPECT_EQ(o.opened, c.opened) << what;
+    // Only the editor takes over the display, and only after a good roster.
+    EXPECT_EQ(o.displayOpened, c.printed == Printed::nothing && c.status == 0) << what;
+    switch (c.printed) {
+    case Printed::nothing: EXPECT_EQ(o.out, "") << what; break;
+    case Printed::usage: EXPECT_EQ(o.out, cli::usageText()) << what; break;
+    case Printed::version: EXPECT_EQ(o.out, "Vantor Character Editor\nVersion 1.0\n") << what; break;
+    case Printed::listing:
+      EXPECT_EQ(o.out.substr(0, 4), "Slot") << what;
+      EXPECT_NE(o.out.find("   1  " + c.opened + "  "), std::string::npos) << what << o.out;
+      break;
+    }
+  }
+}
+
+TEST(CommandLine, UsageNamesEveryOption) {
+  const std::string usage = cli::usageText();
+  for (const char* option : {"-h, --help", "-V, --version", "-l, --list", "--  "})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  EXPECT_EQ(usage.substr(0, usage.find('\n')), "Usage: vantor [OPTION]... [FILE]");
+}
+
+// A stream that takes nothing, as standard output on a full disk or a closed pipe.
+struct RefusingBuffer : std::streambuf {
+  int overflow(int) override { return traits_type::eof(); }
+};
+
+TEST(CommandLine, OutputThatCannotBeWrittenFails) {
+  TempDir dir;
+  dir.write("ROSTER.CHR", samples::rosterFile({CharacterBuilder("Ann").build()}));
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"-l"}, {"-h"}, {"-V"}}) {
+    RefusingBuffer buffer;
+    std::ostream refusing(&buffer);
+    const Outcome o = run(args, &refusing);
+    EXPECT_EQ(o.status, 1) << joined(args);
+    EXPECT_EQ(o.errors, "vantor: cannot write to standard output\n") << joined(args);
+  }
+}
+
+TEST(CommandLine, NoDisplayIsExitStatusTwoAfterTheRosterChecks) {
+  TempDir dir;
+  const auto bytes = samples::rosterFile({CharacterBuilder("Ann").build()});
+  dir.write("ROSTER.CHR", bytes);
+  testsupport::resetAll();
+  ScriptedBackend backend;
+  backend.failOpen("needs a terminal (standard input and output must be a terminal)");
+  std::ostringstream out, errors;
+  const std::vector<std::string> none;
+  EXPECT_EQ(cli::runCommandLine(none, backend, out, errors), 2);
+  EXPECT_EQ(errors.str(), "vantor: needs a terminal (standard input and output must be a terminal)\n");
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(backend.presents(), 0);
+  EXPECT_EQ(dir.read("ROSTER.CHR"), bytes);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"ROSTER.CHR"});
+}
+
+} // namespace
