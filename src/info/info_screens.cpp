@@ -55,9 +55,9 @@ constexpr std::array<KeyRow, 13> keyRows = {{
 
 constexpr std::array<std::string_view, 4> contactLines = {
     "by the vantor developers",
-    "How to use it: README.md",
-    "Licence (MIT): LICENSE",
-    "Both at the top of the source tree",
+    "Keys and usage: README.md, man vantor",
+    "Licence (MIT): the file LICENSE",
+    "Both files: top of the source tree",
 };
 
 constexpr bool rowsFit() {
