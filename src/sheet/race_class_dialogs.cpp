@@ -1,9 +1,66 @@
-// The race and class lists. Not built yet.
+// The R and C commands of the sheet: the game's race and class names in a pick list that
+// opens on the character's present choice. Only the race or class byte is ever written.
 #include "sheet/race_class_dialogs.h"
 
-namespace sheet {
+#include <cstdint>
+#include <string_view>
 
-void chooseRace() {}
-void chooseClass() {}
+#include "roster/record.h"
+#include "roster/roster.h"
+#include "screen/pick_list.h"
+#include "screen/text_screen.h"
+#include "screen/toolkit.h"
+#include "screen/window.h"
+
+namespace sheet {
+namespace {
+
+constexpr uint16_t keyEnter = 13, keyEsc = 27;
+
+struct ChoiceBox {
+  int x1, y1, x2, y2;
+  std::string_view title;
+  std::string_view status;
+};
+
+constexpr ChoiceBox raceBox{30, 6, 41, 14, "RACES", " Choose new race or press ~Esc"};
+constexpr ChoiceBox classBox{30, 4, 45, 18, "CLASSES", " Choose new class or press ~Esc"};
+
+// Shows the table in its box with entry `index` + 1 under the bar; an index the table does
+// not have opens on the first entry. Returns true with the chosen index on Enter.
+bool chooseFrom(const ChoiceBox& box, const roster::NameTable& table, uint8_t index,
+                uint8_t& chosen) {
+  screen::openBox(box.x1, box.y1, box.x2, box.y2, box.title, screen::singleFrame,
+                  screen::dialogAttr, screen::dialogAttr, 2);
+  screen::clearWindow(screen::dialogAttr);
+  screen::showStatus(box.status);
+  const uint16_t count = uint16_t(table.count());
+  int16_t selected = index < count ? int16_t(index + 1) : 1;
+  int16_t top = 1;
+  uint16_t key = 0;
+  int redraw = 2;
+  while (key != keyEnter && key != keyEsc) {
+    screen::pickFromList(table.items, table.capacity, count, selected, top, key, redraw);
+    redraw = 0;
+  }
+  screen::popWindow();
+  if (key != keyEnter) return false;
+  chosen = uint8_t(selected - 1);
+  return true;
+}
+
+void chooseField(const ChoiceBox& box, const roster::NameTable& table, std::size_t at) {
+  roster::CharacterRecord& record = roster::currentRecord();
+  uint8_t chosen = 0;
+  if (!chooseFrom(box, table, record.u8(at), chosen)) return;
+  record.setU8(at, chosen);
+  roster::markModified(true);
+}
+
+} // namespace
+
+void chooseRace() { chooseField(raceBox, roster::raceNames, roster::offset::race); }
+
+void chooseClass() { chooseField(classBox, roster::classNames, roster::offset::charClass); }
 
 } // namespace sheet
