@@ -1,5 +1,5 @@
-// Code page 437 as the terminal shows it: the Unicode character of every code. Pure
-// tables; no terminal here.
+// Code page 437 as the terminal shows it: the Unicode character of every code, and the
+// stand-ins used when the locale cannot show Unicode. Pure tables; no terminal here.
 #pragma once
 
 #include <cstdint>
@@ -9,5 +9,16 @@ namespace platform {
 // The glyph of a code: 0 is a blank, 1-31 and 127 the graphic glyphs the Linux console
 // shows, 32-126 ASCII, 128-255 IBM437.
 char32_t cp437ToUnicode(uint8_t code);
+
+// The code whose glyph is c, for keys typed as Unicode characters; false when code page
+// 437 has no such glyph (or only the blank of code 0).
+bool unicodeToCp437(char32_t c, uint8_t& code);
+
+// Outside a UTF-8 locale: the VT100 alternate-character-set letter for lines, corners,
+// tees, shades, blocks and arrows (double lines fall back to single ones), 0 for none.
+char cp437AcsLetter(uint8_t code);
+
+// Outside a UTF-8 locale and where no line-drawing letter fits: a plain ASCII stand-in.
+char cp437Ascii(uint8_t code);
 
 } // namespace platform

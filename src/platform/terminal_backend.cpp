@@ -1,21 +1,390 @@
-// Placeholder until the terminal backend lands: refuses to open.
+// The ncursesw backend: copies the 80 x 25 cells to the middle of the terminal, reads
+// the terminal's bytes itself and has the key table turn them into key presses, and
+// gives the terminal back on close or on a signal. The only file that calls curses.
 #include "platform/terminal_backend.h"
 
-namespace platform {
+// curses names its screen type "struct screen", which would clash with namespace screen.
+#define screen curses_screen
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+#undef screen
 
-struct TerminalBackend::Impl {};
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include <langinfo.h>
+#include <linux/tiocl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "platform/colours.h"
+#include "platform/cp437.h"
+#include "platform/key_table.h"
+#include "platform/terminal_signals.h"
+
+namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int millisecondsSince(Clock::time_point t) {
+  using namespace std::chrono;
+  return int(duration_cast<milliseconds>(Clock::now() - t).count());
+}
+
+// A terminfo string without its padding marks ("$<5>"), which only tputs understands.
+std::string capability(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  std::string out;
+  for (const char* p = s; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* close = std::strchr(p, '>');
+      if (close) {
+        p = close;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
+bool startsWith(const char* s, const char* prefix) {
+  return s && std::strncmp(s, prefix, std::strlen(prefix)) == 0;
+}
+
+int escapeDelayFromEnvironment() {
+  const char* value = std::getenv("ESCDELAY");
+  if (!value || !*value) return 25;
+  char* end = nullptr;
+  const long ms = std::strtol(value, &end, 10);
+  if (*end != '\0' || ms < 0) return 25;
+  return int(std::min(ms, 10000L));
+}
+
+std::string sizeNotice(int width, int height, bool utf8) {
+  const std::string times = utf8 ? "\u00D7" : "x";
+  return "vantor needs a terminal of at least 80 " + times + " 25; this one is " +
+         std::to_string(width) + " " + times + " " + std::to_string(height);
+}
+
+} // namespace
+
+struct TerminalBackend::Impl {
+  bool isOpen = false;
+  SCREEN* terminal = nullptr;
+  ColourMode mode = ColourMode::monochrome;
+  bool utf8 = true;
+  bool linuxConsole = false;
+  bool alternateScreen = true;
+  std::string leaveText; // written by close after endwin
+  int escapeDelayMs = 25;
+
+  keys::Decoder decoder;
+  std::deque<screen::KeyPress> keys;
+  Clock::time_point lastByte = Clock::now();
+
+  screen::TextScreen cells{}; // the last cells presented: what a resize repaints
+  screen::Cursor cursor{};
+  bool haveCells = false;
+  screen::TextScreen shown{}; // what the curses screen holds now
+  bool shownValid = false;
+  int cursorVisibility = -1;
+  bool tooSmall = false;
+  int top = 0, left = 0;
+
+  bool start(std::string& error);
+  void setUpColours();
+  void prepareRestoreText();
+  void measure();
+  void draw();
+  void drawRow(int row);
+  void drawNotice();
+  void setCursorVisibility(int visibility);
+  void handleResize();
+  bool fillQueue(int timeoutMs);
+  void readInput();
+  void decideLoneEscape();
+  void accept(const std::vector<screen::KeyPress>& decoded);
+};
+
+bool TerminalBackend::Impl::start(std::string& error) {
+  const char* term = std::getenv("TERM");
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || !term || !*term) {
+    error = "needs a terminal";
+    return false;
+  }
+  std::setlocale(LC_ALL, "");
+  utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  armTerminalRestore(STDIN_FILENO, STDOUT_FILENO);
+  terminal = newterm(term, stdout, stdin);
+  if (terminal == nullptr || capability("cup").empty()) {
+    if (terminal) {
+      endwin();
+      delscreen(terminal);
+      terminal = nullptr;
+    }
+    disarmTerminalRestore();
+    error = std::string("needs a terminal (TERM \"") + term + "\" is not one this system knows)";
+    return false;
+  }
+  set_term(terminal);
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE); // keys are decoded from the bytes, by our own table
+  typeahead(-1);         // always finish painting before waiting for a key
+  setUpColours();
+  escapeDelayMs = escapeDelayFromEnvironment();
+  decoder.utf8 = utf8;
+  linuxConsole = startsWith(term, "linux");
+  prepareRestoreText();
+  setCursorVisibility(0);
+  measure();
+  erase();
+  refresh();
+  return true;
+}
+
+void TerminalBackend::Impl::setUpColours() {
+  const char* noColour = std::getenv("NO_COLOR");
+  mode = ColourMode::monochrome;
+  // NO_COLOR: not even start_color, so that no colour sequence is ever sent.
+  if ((noColour && *noColour) || !has_colors()) return;
+  start_color();
+  mode = chooseColourMode(true, COLORS, COLOR_PAIRS, noColour);
+  if (mode == ColourMode::monochrome) return;
+  if (mode == ColourMode::eight) assume_default_colors(COLOR_BLACK, COLOR_BLACK);
+  const int first = firstPair(mode);
+  for (int pair = first; pair < first + pairCount(mode); ++pair) {
+    const PairColours c = pairColours(pair, mode);
+    if (pair != 0) init_pair(short(pair), short(c.fg), short(c.bg));
+  }
+}
+
+// What close and the signal handlers write to give the terminal back. xterm's "meta sends
+// escape" mode is saved and switched on here, so that Alt arrives as Esc and a key.
+void TerminalBackend::Impl::prepareRestoreText() {
+  const std::string leaveAlternate = capability("rmcup");
+  alternateScreen = !leaveAlternate.empty();
+  const bool xterm = startsWith(std::getenv("TERM"), "xterm");
+  leaveText.clear();
+  if (xterm) {
+    static constexpr char metaOn[] = "\x1b[?1036s\x1b[?1036h";
+    (void)!write(STDOUT_FILENO, metaOn, sizeof metaOn - 1);
+    leaveText += "\x1b[?1036r";
+  }
+  if (!alternateScreen) leaveText += capability("clear");
+  const std::string restore = capability("sgr0") + capability("cnorm") + capability("rmkx") +
+                              (alternateScreen ? leaveAlternate : std::string()) + leaveText;
+  setTerminalRestoreText(restore);
+}
+
+void TerminalBackend::Impl::measure() {
+  tooSmall = LINES < screen::screenHeight || COLS < screen::screenWidth;
+  top = tooSmall ? 0 : (LINES - screen::screenHeight) / 2;
+  left = tooSmall ? 0 : (COLS - screen::screenWidth) / 2;
+}
+
+void TerminalBackend::Impl::setCursorVisibility(int visibility) {
+  if (visibility == cursorVisibility) return;
+  curs_set(visibility); // fails on terminals without the capability; nothing to do then
+  cursorVisibility = visibility;
+}
+
+void TerminalBackend::Impl::drawRow(int row) {
+  std::array<cchar_t, screen::screenWidth> line{};
+  for (int x = 0; x < screen::screenWidth; ++x) {
+    const screen::Cell cell = cells[std::size_t(row * screen::screenWidth + x)];
+    const CellLook look = cellLook(cell.attr, mode);
+    attr_t attrs = A_NORMAL;
+    if (look.bold) attrs |= A_BOLD;
+    if (look.dim) attrs |= A_DIM;
+    if (look.reverse) attrs |= A_REVERSE;
+    if (look.underline) attrs |= A_UNDERLINE;
+    if (look.blink) attrs |= A_BLINK;
+    wchar_t text[2] = {0, 0};
+    if (utf8) {
+      text[0] = wchar_t(cp437ToUnicode(cell.ch));
+    } else if (const char letter = cp437AcsLetter(cell.ch)) {
+      const chtype acs = NCURSES_ACS(letter);
+      text[0] = wchar_t(acs & A_CHARTEXT);
+      attrs |= acs & A_ATTRIBUTES;
+    } else {
+      text[0] = wchar_t(cp437Ascii(cell.ch));
+    }
+    setcchar(&line[std::size_t(x)], text, attrs, short(look.pair), nullptr);
+  }
+  mvadd_wchnstr(top + row, left, line.data(), screen::screenWidth);
+}
+
+void TerminalBackend::Impl::drawNotice() {
+  erase();
+  setCursorVisibility(0);
+  mvaddstr(0, 0, sizeNotice(COLS, LINES, utf8).c_str());
+  refresh();
+  shownValid = false;
+}
+
+// Only rows that changed are handed to curses, and curses sends only the cells that
+// changed, so a key press costs a few bytes rather than a screen.
+void TerminalBackend::Impl::draw() {
+  if (tooSmall) {
+    drawNotice();
+    return;
+  }
+  for (int row = 0; row < screen::screenHeight; ++row) {
+    const auto from = cells.begin() + row * screen::screenWidth;
+    if (shownValid && std::equal(from, from + screen::screenWidth,
+                                 shown.begin() + row * screen::screenWidth))
+      continue;
+    drawRow(row);
+  }
+  shown = cells;
+  shownValid = true;
+  const int x = std::clamp(cursor.x, 1, screen::screenWidth) - 1;
+  const int y = std::clamp(cursor.y, 1, screen::screenHeight) - 1;
+  setCursorVisibility(cursor.visible ? 1 : 0);
+  move(top + y, left + x);
+  refresh();
+}
+
+void TerminalBackend::Impl::handleResize() {
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    resize_term(size.ws_row, size.ws_col);
+  measure();
+  clearok(curscr, TRUE); // the terminal has moved things about: paint everything again
+  erase();
+  shownValid = false;
+  if (haveCells)
+    draw();
+  else
+    refresh();
+}
+
+void TerminalBackend::Impl::accept(const std::vector<screen::KeyPress>& decoded) {
+  for (screen::KeyPress key : decoded) {
+    if (linuxConsole && key.ch == 0) {
+      char query = TIOCL_GETSHIFTSTATE;
+      if (ioctl(STDIN_FILENO, TIOCLINUX, &query) == 0)
+        key = keys::withConsoleShiftState(key, static_cast<unsigned char>(query));
+    }
+    keys.push_back(key);
+  }
+}
+
+void TerminalBackend::Impl::readInput() {
+  char buffer[512];
+  const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (n <= 0) {
+    // The terminal is gone: end as a hang-up would, without touching the roster.
+    raise(SIGHUP);
+    _exit(128 + SIGHUP);
+  }
+  lastByte = Clock::now();
+  std::vector<screen::KeyPress> decoded;
+  keys::feed(decoder, std::string_view(buffer, std::size_t(n)), decoded);
+  accept(decoded);
+}
+
+void TerminalBackend::Impl::decideLoneEscape() {
+  std::vector<screen::KeyPress> decoded;
+  keys::timeOut(decoder, decoded);
+  accept(decoded);
+}
+
+// Waits until a key is queued or timeoutMs has passed (never, when negative). A partial
+// escape sequence waits at most the escape delay for the rest of its bytes.
+bool TerminalBackend::Impl::fillQueue(int timeoutMs) {
+  const Clock::time_point start = Clock::now();
+  for (;;) {
+    if (!keys.empty()) return true;
+    int wait = timeoutMs < 0 ? -1 : std::max(0, timeoutMs - millisecondsSince(start));
+    if (keys::waitingForMore(decoder)) {
+      const int left = std::max(0, escapeDelayMs - millisecondsSince(lastByte));
+      wait = wait < 0 ? left : std::min(wait, left);
+    }
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {resizeNoticeFd(), POLLIN, 0}};
+    const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, wait);
+    if (ready > 0 && fds[1].revents != 0 && takeResizeNotice()) handleResize();
+    if (ready > 0 && fds[0].revents != 0) {
+      readInput();
+      continue;
+    }
+    if (ready != 0) continue;
+    if (keys::waitingForMore(decoder) && millisecondsSince(lastByte) >= escapeDelayMs)
+      decideLoneEscape();
+    else if (timeoutMs >= 0 && millisecondsSince(start) >= timeoutMs)
+      return !keys.empty();
+  }
+}
 
 TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) {}
-TerminalBackend::~TerminalBackend() = default;
+
+TerminalBackend::~TerminalBackend() { close(); }
+
 bool TerminalBackend::open(std::string& error) {
-  error = "needs a terminal";
-  return false;
+  if (impl_->isOpen) return true;
+  impl_->isOpen = impl_->start(error);
+  return impl_->isOpen;
 }
-void TerminalBackend::close() {}
-void TerminalBackend::present(const screen::TextScreen&, const screen::Cursor&) {}
-screen::KeyPress TerminalBackend::waitKey() { return screen::charKey(27); }
-bool TerminalBackend::keyReady(int) { return true; }
-void TerminalBackend::beep() {}
-bool TerminalBackend::monochrome() const { return false; }
+
+void TerminalBackend::close() {
+  Impl& t = *impl_;
+  if (!t.isOpen) return;
+  curs_set(1);
+  endwin();
+  if (!t.leaveText.empty()) (void)!write(STDOUT_FILENO, t.leaveText.data(), t.leaveText.size());
+  delscreen(t.terminal);
+  t.terminal = nullptr;
+  disarmTerminalRestore();
+  t.isOpen = false;
+}
+
+void TerminalBackend::present(const screen::TextScreen& cells, const screen::Cursor& cursor) {
+  Impl& t = *impl_;
+  if (!t.isOpen) return;
+  t.cells = cells;
+  t.cursor = cursor;
+  t.haveCells = true;
+  t.draw();
+}
+
+screen::KeyPress TerminalBackend::waitKey() {
+  Impl& t = *impl_;
+  if (!t.isOpen) return screen::charKey(27);
+  t.fillQueue(-1);
+  const screen::KeyPress key = t.keys.front();
+  t.keys.pop_front();
+  return key;
+}
+
+bool TerminalBackend::keyReady(int timeoutMs) {
+  Impl& t = *impl_;
+  if (!t.isOpen) return true;
+  return t.fillQueue(std::max(0, timeoutMs));
+}
+
+void TerminalBackend::beep() {
+  if (impl_->isOpen) ::beep();
+}
+
+bool TerminalBackend::monochrome() const { return impl_->mode == ColourMode::monochrome; }
 
 } // namespace platform

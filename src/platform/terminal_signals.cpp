@@ -1,0 +1,135 @@
+// Signal handlers for the terminal backend. Everything a handler uses is set up before it
+// can run: a fixed buffer of restore bytes, the saved termios, a non-blocking pipe.
+#include "platform/terminal_signals.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+constexpr std::array<int, 10> endingSignals{SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGPIPE,
+                                            SIGSEGV, SIGABRT, SIGBUS, SIGFPE,  SIGILL};
+
+struct SignalState {
+  bool armed = false;
+  int inFd = 0, outFd = 1;
+  bool haveModes = false;
+  struct termios modes {};
+  std::array<char, 1024> restore{};
+  volatile sig_atomic_t restoreLength = 0;
+  std::array<struct sigaction, endingSignals.size()> previous{};
+  struct sigaction previousWinch {};
+  int winchPipe[2] = {-1, -1};
+};
+
+SignalState state;
+alignas(16) char alternateStack[64 * 1024];
+
+void writeAll(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(fd, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    length -= std::size_t(n);
+  }
+}
+
+extern "C" void onEndingSignal(int sig) {
+  writeAll(state.outFd, state.restore.data(), std::size_t(state.restoreLength));
+  if (state.haveModes) tcsetattr(state.inFd, TCSANOW, &state.modes);
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+}
+
+extern "C" void onResize(int) {
+  const int saved = errno;
+  const char byte = 1;
+  if (state.winchPipe[1] >= 0) (void)!write(state.winchPipe[1], &byte, 1);
+  errno = saved;
+}
+
+bool isCrash(int sig) {
+  return sig == SIGSEGV || sig == SIGABRT || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
+}
+
+void installResizeHandler() {
+  if (state.winchPipe[0] < 0 && pipe(state.winchPipe) == 0) {
+    for (int fd : state.winchPipe) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  struct sigaction action {};
+  action.sa_handler = onResize;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &action, &state.previousWinch);
+}
+
+} // namespace
+
+void armTerminalRestore(int inFd, int outFd) {
+  if (state.armed) return;
+  state.inFd = inFd;
+  state.outFd = outFd;
+  state.restoreLength = 0;
+  state.haveModes = tcgetattr(inFd, &state.modes) == 0;
+  stack_t stack{};
+  stack.ss_sp = alternateStack;
+  stack.ss_size = sizeof alternateStack;
+  sigaltstack(&stack, nullptr); // so that a stack overflow can still be handled
+  for (std::size_t i = 0; i < endingSignals.size(); ++i) {
+    const int sig = endingSignals[i];
+    sigaction(sig, nullptr, &state.previous[i]);
+    // A signal the user chose to ignore (nohup) stays ignored.
+    if (state.previous[i].sa_handler == SIG_IGN && !isCrash(sig)) continue;
+    struct sigaction action {};
+    action.sa_handler = onEndingSignal;
+    sigfillset(&action.sa_mask);
+    action.sa_flags = SA_ONSTACK;
+    sigaction(sig, &action, nullptr);
+  }
+  installResizeHandler();
+  state.armed = true;
+}
+
+void setTerminalRestoreText(std::string_view text) {
+  state.restoreLength = 0;
+  const std::size_t length = std::min(text.size(), state.restore.size());
+  std::memcpy(state.restore.data(), text.data(), length);
+  state.restoreLength = sig_atomic_t(length);
+}
+
+void disarmTerminalRestore() {
+  if (!state.armed) return;
+  for (std::size_t i = 0; i < endingSignals.size(); ++i)
+    sigaction(endingSignals[i], &state.previous[i], nullptr);
+  sigaction(SIGWINCH, &state.previousWinch, nullptr);
+  state.restoreLength = 0;
+  state.armed = false;
+}
+
+int resizeNoticeFd() { return state.winchPipe[0]; }
+
+bool takeResizeNotice() {
+  if (state.winchPipe[0] < 0) return false;
+  bool any = false;
+  char buffer[64];
+  while (read(state.winchPipe[0], buffer, sizeof buffer) > 0) any = true;
+  return any;
+}
+
+} // namespace platform

@@ -1,0 +1,25 @@
+// Giving the terminal back when a signal ends the program, and noticing resizes. The
+// handlers only write bytes prepared in advance and put back the saved terminal modes;
+// they never touch the roster.
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+// Saves the terminal modes of inFd as they are now and installs the handlers for the
+// signals that end the program (termination, hang-up, interrupt, quit, broken pipe and
+// the crashes). Call before curses changes any mode.
+void armTerminalRestore(int inFd, int outFd);
+// What the handlers write to outFd before the modes go back (leave the alternate screen,
+// show the cursor, attributes off, ...). Set once terminfo is known.
+void setTerminalRestoreText(std::string_view text);
+// Puts back the handlers found by armTerminalRestore.
+void disarmTerminalRestore();
+
+// SIGWINCH: a pipe the backend can wait on, and a drain that says whether the terminal
+// changed size since the last call.
+int resizeNoticeFd();
+bool takeResizeNotice();
+
+} // namespace platform

@@ -1,0 +1,250 @@
+"""Drives a program in a private, headless tmux server: start it in a scratch directory,
+send keys with pauses, read the screen back as text and as cells with their colours, and
+ask tmux about the terminal state (alternate screen, cursor). Standard library only; works
+as root without a controlling terminal."""
+
+import os
+import shlex
+import shutil
+import subprocess
+import tempfile
+import time
+
+# Colour numbers as tmux reports them (ANSI order) back to the PC order of attribute bytes.
+_ANSI_TO_PC = [0, 4, 2, 6, 1, 5, 3, 7]
+
+
+class Cell:
+    __slots__ = ("char", "fg", "bg", "bold", "dim", "underline", "blink", "reverse")
+
+    def __init__(self, char, state):
+        self.char = char
+        self.fg, self.bg = state["fg"], state["bg"]
+        self.bold, self.dim = state["bold"], state["dim"]
+        self.underline, self.blink = state["underline"], state["blink"]
+        self.reverse = state["reverse"]
+
+    def pc_attr(self):
+        """The PC attribute byte the cell shows: bright either as colours 8-15 or as bold
+        on 8-colour terminals; None when a colour is the terminal's default."""
+        if self.fg is None or self.bg is None or self.bg > 7:
+            return None
+        fg = _ANSI_TO_PC[self.fg & 7] | (self.fg & 8)
+        if self.bold:
+            fg |= 8
+        return (0x80 if self.blink else 0) | (_ANSI_TO_PC[self.bg] << 4) | fg
+
+    def __repr__(self):
+        flags = [n for n in ("bold", "dim", "underline", "blink", "reverse") if getattr(self, n)]
+        return "Cell(%r fg=%s bg=%s %s)" % (self.char, self.fg, self.bg, " ".join(flags))
+
+
+def _fresh_state():
+    return {"fg": None, "bg": None, "bold": False, "dim": False, "underline": False,
+            "blink": False, "reverse": False}
+
+
+def _apply_sgr(state, params):
+    values = [int(p) if p else 0 for p in params.split(";")] if params else [0]
+    i = 0
+    while i < len(values):
+        v = values[i]
+        if v == 0:
+            state.update(_fresh_state())
+        elif v == 1:
+            state["bold"] = True
+        elif v == 2:
+            state["dim"] = True
+        elif v == 4:
+            state["underline"] = True
+        elif v == 5:
+            state["blink"] = True
+        elif v == 7:
+            state["reverse"] = True
+        elif v == 22:
+            state["bold"] = state["dim"] = False
+        elif v == 24:
+            state["underline"] = False
+        elif v == 25:
+            state["blink"] = False
+        elif v == 27:
+            state["reverse"] = False
+        elif 30 <= v <= 37:
+            state["fg"] = v - 30
+        elif v == 39:
+            state["fg"] = None
+        elif 40 <= v <= 47:
+            state["bg"] = v - 40
+        elif v == 49:
+            state["bg"] = None
+        elif 90 <= v <= 97:
+            state["fg"] = v - 90 + 8
+        elif 100 <= v <= 107:
+            state["bg"] = v - 100 + 8
+        elif v in (38, 48) and i + 1 < len(values):
+            key = "fg" if v == 38 else "bg"
+            if values[i + 1] == 5 and i + 2 < len(values):
+                state[key] = values[i + 2]
+                i += 2
+            elif values[i + 1] == 2:
+                state[key] = ("rgb",) + tuple(values[i + 2:i + 5])
+                i += 4
+        i += 1
+
+
+def parse_styled(text, width):
+    """capture-pane -e output to rows of Cells; attributes carry over from row to row as
+    tmux writes them."""
+    rows = []
+    state = _fresh_state()
+    for line in text.split("\n"):
+        row = []
+        i = 0
+        while i < len(line):
+            if line[i] == "\x1b" and i + 1 < len(line) and line[i + 1] == "[":
+                j = i + 2
+                while j < len(line) and not ("@" <= line[j] <= "~"):
+                    j += 1
+                if j < len(line) and line[j] == "m":
+                    _apply_sgr(state, line[i + 2:j])
+                i = j + 1
+                continue
+            row.append(Cell(line[i], state))
+            i += 1
+        while len(row) < width:
+            row.append(Cell(" ", state))
+        rows.append(row)
+    return rows
+
+
+class Tmux:
+    """One private tmux server with one pane of the given size."""
+
+    def __init__(self, width=80, height=25):
+        self.width, self.height = width, height
+        self.socket = "vantor-e2e-%d-%d" % (os.getpid(), int(time.monotonic() * 1000) % 100000)
+        self.env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        self.env.pop("TMUX", None)
+
+    def tmux(self, *args, check=True):
+        result = subprocess.run(["tmux", "-u", "-L", self.socket, "-f", "/dev/null"] + list(args),
+                                env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                text=True, timeout=20)
+        if check and result.returncode != 0:
+            raise RuntimeError("tmux %s failed: %s" % (" ".join(args), result.stderr.strip()))
+        return result.stdout
+
+    def start(self, command, cwd):
+        self.tmux("new-session", "-d", "-x", str(self.width), "-y", str(self.height),
+                  "-s", "main", "-c", cwd, command)
+        self.tmux("set-option", "-t", "main", "status", "off")
+
+    def stop(self):
+        self.tmux("kill-server", check=False)
+
+    def send(self, *keys, pause=0.15):
+        """Each key on its own (tmux key names: F2, M-x, S-F10, C-PageDown, Escape),
+        paused so that the program has read and painted before the next."""
+        for key in keys:
+            self.tmux("send-keys", "-t", "main", key)
+            time.sleep(pause)
+
+    def send_bytes(self, data, pause=0.15):
+        self.tmux("send-keys", "-t", "main", "-H", *["%02x" % b for b in data])
+        time.sleep(pause)
+
+    def text(self):
+        lines = self.tmux("capture-pane", "-p", "-t", "main").split("\n")
+        lines = (lines + [""] * self.height)[:self.height]
+        return [line.ljust(self.width) for line in lines]
+
+    def cells(self):
+        return parse_styled(self.tmux("capture-pane", "-p", "-e", "-t", "main"), self.width)
+
+    def display(self, fmt):
+        return self.tmux("display-message", "-p", "-t", "main", fmt).strip()
+
+    def resize(self, width, height):
+        self.width, self.height = width, height
+        self.tmux("resize-window", "-t", "main", "-x", str(width), "-y", str(height))
+
+    def pane_pid(self):
+        return int(self.display("#{pane_pid}"))
+
+    def wait_until(self, predicate, timeout=5.0):
+        """Polls until predicate() is true; returns its last value (false after timeout)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            value = predicate()
+            if value or time.monotonic() > deadline:
+                return value
+            time.sleep(0.05)
+
+
+def make_sample_directory(make_samples):
+    """A scratch directory holding the project's sample roster and object files."""
+    directory = tempfile.mkdtemp(prefix="vantor-e2e-")
+    subprocess.run([make_samples, directory], check=True, timeout=30)
+    return directory
+
+
+class VantorRun:
+    """build/vantor in tmux, in a scratch directory made by make-samples (plus any files
+    given), with TERM and further environment as asked. The pane's shell records the exit
+    status and stays, so the terminal can be inspected after the program has ended."""
+
+    STATUS_FILE = ".vantor-exit-status"
+
+    def __init__(self, binary, make_samples, files=None, term="tmux-256color", env=None,
+                 args=(), width=80, height=25):
+        self.directory = make_sample_directory(make_samples)
+        for name, data in (files or {}).items():
+            with open(os.path.join(self.directory, name), "wb") as f:
+                f.write(data)
+        settings = {"TERM": term, "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
+        settings.update(env or {})
+        assignments = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in settings.items())
+        program = " ".join(shlex.quote(a) for a in [os.path.abspath(binary)] + list(args))
+        command = "env -u NO_COLOR -u ESCDELAY %s %s; echo $? > %s; exec sleep 100000" % (
+            assignments, program, self.STATUS_FILE)
+        self.term = Tmux(width, height)
+        self.term.start("sh -c %s" % shlex.quote(command), self.directory)
+
+    def path(self, name):
+        return os.path.join(self.directory, name)
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def exit_status(self, timeout=5.0):
+        def status():
+            try:
+                with open(self.path(self.STATUS_FILE)) as f:
+                    text = f.read().strip()
+                    return text if text else None
+            except FileNotFoundError:
+                return None
+        value = self.term.wait_until(status, timeout)
+        return int(value) if value is not None else None
+
+    def program_pid(self):
+        """The pid of vantor itself: the child of the pane's shell."""
+        shell = self.term.pane_pid()
+        def child():
+            for entry in os.listdir("/proc"):
+                if not entry.isdigit():
+                    continue
+                try:
+                    with open("/proc/%s/stat" % entry) as f:
+                        fields = f.read().rsplit(")", 1)[1].split()
+                except (FileNotFoundError, ProcessLookupError, IndexError):
+                    continue
+                if int(fields[1]) == shell:
+                    return int(entry)
+            return None
+        return self.term.wait_until(child)
+
+    def stop(self):
+        self.term.stop()
+        shutil.rmtree(self.directory, ignore_errors=True)

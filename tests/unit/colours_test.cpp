@@ -1,0 +1,91 @@
+// PC attributes on terminals: the colour order, the pairs, bold for bright colours on
+// 8-colour terminals, and the monochrome rules that keep dialogs and highlights apart.
+#include "platform/colours.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using platform::CellLook;
+using platform::ColourMode;
+
+TEST(Colours, PcOrderToAnsiOrder) {
+  // black blue green cyan red magenta brown grey, then the bright eight
+  const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(platform::ansiColour(pc), expected[pc]) << pc;
+}
+
+TEST(Colours, ModeFollowsTheTerminal) {
+  EXPECT_EQ(platform::chooseColourMode(true, 256, 65536, nullptr), ColourMode::sixteen);
+  EXPECT_EQ(platform::chooseColourMode(true, 16, 256, nullptr), ColourMode::sixteen);
+  EXPECT_EQ(platform::chooseColourMode(true, 8, 64, nullptr), ColourMode::eight);
+  EXPECT_EQ(platform::chooseColourMode(true, 256, 64, nullptr), ColourMode::eight);
+  EXPECT_EQ(platform::chooseColourMode(false, 0, 0, nullptr), ColourMode::monochrome);
+  EXPECT_EQ(platform::chooseColourMode(true, 256, 65536, "1"), ColourMode::monochrome);
+  EXPECT_EQ(platform::chooseColourMode(true, 256, 65536, ""), ColourMode::sixteen);
+}
+
+TEST(Colours, SixteenColourPairs) {
+  const CellLook look = platform::cellLook(0x1F, ColourMode::sixteen); // white on blue
+  EXPECT_FALSE(look.bold);
+  const platform::PairColours c = platform::pairColours(look.pair, ColourMode::sixteen);
+  EXPECT_EQ(c.fg, 15);
+  EXPECT_EQ(c.bg, 4);
+  // Every attribute without blink has its own pair, within the pairs the mode sets up.
+  std::set<int> pairs;
+  for (int attr = 0; attr < 128; ++attr) {
+    const int pair = platform::cellLook(uint8_t(attr), ColourMode::sixteen).pair;
+    EXPECT_GE(pair, platform::firstPair(ColourMode::sixteen));
+    EXPECT_LT(pair, platform::firstPair(ColourMode::sixteen) + platform::pairCount(ColourMode::sixteen));
+    pairs.insert(pair);
+    const platform::PairColours pc = platform::pairColours(pair, ColourMode::sixteen);
+    EXPECT_EQ(pc.fg, platform::ansiColour(attr & 15)) << attr;
+    EXPECT_EQ(pc.bg, platform::ansiColour((attr >> 4) & 7)) << attr;
+  }
+  EXPECT_EQ(pairs.size(), 128u);
+}
+
+TEST(Colours, EightColoursMakeBrightBold) {
+  const CellLook status = platform::cellLook(0x74, ColourMode::eight); // red on grey
+  EXPECT_FALSE(status.bold);
+  EXPECT_EQ(platform::pairColours(status.pair, ColourMode::eight).fg, 1);
+  EXPECT_EQ(platform::pairColours(status.pair, ColourMode::eight).bg, 7);
+  const CellLook title = platform::cellLook(0x1F, ColourMode::eight);
+  EXPECT_TRUE(title.bold);
+  EXPECT_EQ(platform::pairColours(title.pair, ColourMode::eight).fg, 7);
+  EXPECT_EQ(platform::pairColours(title.pair, ColourMode::eight).bg, 4);
+  for (int attr = 0; attr < 128; ++attr) {
+    const int pair = platform::cellLook(uint8_t(attr), ColourMode::eight).pair;
+    EXPECT_GE(pair, 0);
+    EXPECT_LT(pair, 64);
+  }
+}
+
+TEST(Colours, BlinkBitBlinks) {
+  EXPECT_TRUE(platform::cellLook(0x8F, ColourMode::sixteen).blink);
+  EXPECT_TRUE(platform::cellLook(0xF0, ColourMode::monochrome).blink);
+  EXPECT_FALSE(platform::cellLook(0x7F, ColourMode::eight).blink);
+  EXPECT_EQ(platform::cellLook(0x8F, ColourMode::sixteen).pair,
+            platform::cellLook(0x0F, ColourMode::sixteen).pair);
+}
+
+TEST(Colours, MonochromeKeepsTheScreensApart) {
+  auto look = [](int attr) { return platform::cellLook(uint8_t(attr), ColourMode::monochrome); };
+  const CellLook dialog = look(0x70), statusKey = look(0x74), bar = look(0x0F),
+                 shadow = look(0x08), work = look(0x17), title = look(0x1F), blue = look(0x01);
+  EXPECT_TRUE(dialog.reverse);
+  EXPECT_FALSE(dialog.bold);
+  EXPECT_TRUE(statusKey.reverse);
+  EXPECT_NE(statusKey, dialog); // highlighted keys stand out on the status line
+  EXPECT_FALSE(bar.reverse);    // the pick-list bar against a reverse dialog
+  EXPECT_TRUE(bar.bold);
+  EXPECT_TRUE(shadow.dim);
+  EXPECT_EQ(work, CellLook{});
+  EXPECT_TRUE(title.bold);
+  EXPECT_TRUE(blue.underline);
+  EXPECT_EQ(dialog.pair, 0);
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+// The code page 437 table: the glyphs the screens rely on, the round trip used for typed
+// characters, and stand-ins for every code outside a UTF-8 locale.
+#include "platform/cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+TEST(Cp437, GlyphsTheScreensUse) {
+  const std::vector<std::pair<int, char32_t>> cases = {
+      {0x00, U' '}, {0x01, U'☺'}, {0x07, U'•'}, {0x10, U'►'}, {0x11, U'◄'},
+      {0x12, U'↕'}, {0x18, U'↑'}, {0x19, U'↓'}, {0x1A, U'→'}, {0x1B, U'←'},
+      {0x1F, U'▼'}, {0x20, U' '}, {0x41, U'A'}, {0x7E, U'~'}, {0x7F, U'⌂'},
+      {0x80, U'Ç'}, {0x82, U'é'}, {0xB0, U'░'}, {0xB3, U'│'}, {0xBA, U'║'},
+      {0xBB, U'╗'}, {0xBC, U'╝'}, {0xC4, U'─'}, {0xC8, U'╚'}, {0xC9, U'╔'},
+      {0xCD, U'═'}, {0xDA, U'┌'}, {0xDB, U'█'}, {0xDF, U'▀'}, {0xE1, U'ß'},
+      {0xE3, U'π'}, {0xF9, U'∙'}, {0xFA, U'·'}, {0xFE, U'■'}, {0xFF, U'\u00A0'},
+  };
+  for (const auto& [code, glyph] : cases)
+    EXPECT_EQ(uint32_t(platform::cp437ToUnicode(uint8_t(code))), uint32_t(glyph))
+        << "code " << code;
+}
+
+TEST(Cp437, EveryCodeHasItsOwnGlyphAndComesBack) {
+  std::set<char32_t> seen;
+  for (int code = 1; code < 256; ++code) {
+    const char32_t glyph = platform::cp437ToUnicode(uint8_t(code));
+    EXPECT_TRUE(seen.insert(glyph).second) << "code " << code << " repeats a glyph";
+    uint8_t back = 0;
+    ASSERT_TRUE(platform::unicodeToCp437(glyph, back)) << "code " << code;
+    EXPECT_EQ(back, code);
+  }
+  uint8_t unused = 0;
+  EXPECT_FALSE(platform::unicodeToCp437(U'€', unused));
+}
+
+TEST(Cp437, StandInsOutsideUtf8) {
+  // Frames, double ones included, become line drawing; never a question mark.
+  EXPECT_EQ(platform::cp437AcsLetter(0xC9), 'l');
+  EXPECT_EQ(platform::cp437AcsLetter(0xDA), 'l');
+  EXPECT_EQ(platform::cp437AcsLetter(0xCD), 'q');
+  EXPECT_EQ(platform::cp437AcsLetter(0xBA), 'x');
+  EXPECT_EQ(platform::cp437AcsLetter(0xBC), 'j');
+  EXPECT_EQ(platform::cp437AcsLetter(0xB1), 'a');
+  EXPECT_EQ(platform::cp437AcsLetter(0xDB), '0');
+  EXPECT_EQ(platform::cp437AcsLetter(0x18), '-');
+  EXPECT_EQ(platform::cp437AcsLetter(0x19), '.');
+  EXPECT_EQ(platform::cp437AcsLetter('A'), 0);
+  EXPECT_EQ(platform::cp437Ascii(0x82), 'e');
+  EXPECT_EQ(platform::cp437Ascii(0x12), '|');
+  EXPECT_EQ(platform::cp437Ascii(0x00), ' ');
+  for (int code = 0; code < 256; ++code) {
+    const char c = platform::cp437Ascii(uint8_t(code));
+    EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "code " << code;
+    if (code >= 0x20 && code < 0x7F) {
+      EXPECT_EQ(c, char(code));
+    } else if (code != 0xA8) { // 0xA8 is the inverted question mark
+      EXPECT_NE(c, '?') << "code " << code;
+    }
+  }
+}
+
+} // namespace
