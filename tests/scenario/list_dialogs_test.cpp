@@ -156,4 +156,90 @@ TEST_F(ListDialogs, EscClosesAtOnceAndTheNextOpeningStartsOnTheFirstEntry) {
   EXPECT_FALSE(roster::roster().modified);
 }
 
+TEST_F(ListDialogs, AbilityChangeSetsMaximumAndCurrentAndKeepsTheBar) {
+  screen::TextScreen valueBox{}, back{};
+  run(sheet::changeAbilityScores, [&](ScriptedBackend& b) {
+    b.enter().call(look(valueBox)).text("18").enter().call(look(back)).esc();
+  });
+  EXPECT_EQ(after.maxAbility(1), 18);
+  EXPECT_EQ(after.curAbility(1), 18);
+  EXPECT_TRUE(roster::roster().modified);
+  auto expected = before;
+  expected.setU8(offset::maxAbility, 18);
+  expected.setU8(offset::curAbility, 18);
+  EXPECT_EQ(after.bytes, expected.bytes);
+  // The value dialog opens at (22, 8) over the list, labelled with the ability's name.
+  EXPECT_EQ(charAt(valueBox, 22, 8), 0xDA);
+  EXPECT_EQ(charAt(valueBox, 58, 16), 0xD9);
+  EXPECT_EQ(rowText(valueBox, 8, 33, 47), "CHANGE STRENGTH");
+  EXPECT_EQ(rowText(valueBox, 10, 23, 45), "Current Strength is 15.");
+  EXPECT_EQ(rowText(valueBox, 12, 23, 38), "Range is 0..255.");
+  // Back in the list: the entry rewritten in place, the bar still on it, the list's
+  // status line shown again.
+  EXPECT_EQ(line(back, 1, abilityRight), padded(" Strength: 18", 21));
+  EXPECT_EQ(line(back, 2, abilityRight), padded(" IQ: 9", 21));
+  EXPECT_EQ(barEntry(back), 1);
+  EXPECT_EQ(rowText(back, 25, 1, 44), " Choose ability score to change or press Esc");
+  EXPECT_EQ(keysLeft, 0u);
+  expectScreenBack();
+}
+
+TEST_F(ListDialogs, EscInTheValueDialogStillCopiesMaximumIntoCurrentWithoutMarking) {
+  screen::TextScreen back{};
+  run(sheet::changeAbilityScores, [&](ScriptedBackend& b) {
+    b.scan(scan::down).scan(scan::down).enter().esc().call(look(back)).esc();
+  });
+  EXPECT_EQ(after.maxAbility(3), 17);
+  EXPECT_EQ(after.curAbility(3), 17); // was 4
+  EXPECT_EQ(after.curAbility(1), 12); // the others keep their current scores
+  EXPECT_FALSE(roster::roster().modified);
+  EXPECT_EQ(barEntry(back), 3);
+  EXPECT_EQ(line(back, 3, abilityRight), padded(" Dexterity: 17", 21));
+  EXPECT_EQ(keysLeft, 0u);
+}
+
+TEST_F(ListDialogs, AbilityScoresAcceptZeroTo255) {
+  before.setU8(offset::maxAbility + 3, 254);
+  before.setU8(offset::maxAbility + 4, 3);
+  run(sheet::changeAbilityScores, [](ScriptedBackend& b) {
+    b.scan(scan::end).enter().text("256").enter().text("-1").enter().text("0").enter();
+    b.scan(scan::up).enter().text("255").enter().esc();
+  });
+  EXPECT_EQ(after.maxAbility(5), 0);
+  EXPECT_EQ(after.curAbility(5), 0);
+  EXPECT_EQ(after.maxAbility(4), 255);
+  EXPECT_EQ(after.curAbility(4), 255);
+  EXPECT_TRUE(roster::roster().modified);
+  EXPECT_EQ(keysLeft, 0u);
+}
+
+TEST_F(ListDialogs, SpellLevelNineIsAskedAgainAndOnlyThatByteChanges) {
+  screen::TextScreen valueBox{}, back{};
+  run(sheet::changeSpellLevels, [&](ScriptedBackend& b) {
+    b.scan(scan::down).scan(scan::down).enter().call(look(valueBox));
+    b.text("9").enter().text("5").enter().call(look(back)).esc();
+  });
+  // The value dialog shows the full current value even though the entry was cut.
+  EXPECT_EQ(rowText(valueBox, 8, 30, 50), "CHANGE MAGICIAN LEVEL");
+  EXPECT_EQ(rowText(valueBox, 10, 23, 51), "Current Magician level is 12.");
+  EXPECT_EQ(rowText(valueBox, 12, 23, 36), "Range is 0..8.");
+  auto expected = before;
+  expected.setU8(offset::spellLevel + 2, 5);
+  EXPECT_EQ(after.bytes, expected.bytes);
+  EXPECT_TRUE(roster::roster().modified);
+  EXPECT_EQ(line(back, 3, spellRight), padded(" Magician: 5", 13));
+  EXPECT_EQ(barEntry(back), 3);
+  EXPECT_EQ(keysLeft, 0u);
+  expectScreenBack();
+}
+
+TEST_F(ListDialogs, SpellLevelKeptWithEscChangesNothing) {
+  run(sheet::changeSpellLevels, [](ScriptedBackend& b) {
+    b.scan(scan::end).enter().esc().scan(scan::home).enter().enter().esc();
+  });
+  EXPECT_EQ(after.bytes, before.bytes);
+  EXPECT_FALSE(roster::roster().modified);
+  EXPECT_EQ(keysLeft, 0u);
+}
+
 } // namespace
