@@ -1,18 +1,33 @@
-// POSIX forms of the file services. Nothing here draws or reads keys.
+// POSIX forms of the file services. Nothing here draws or reads keys. A save never
+// writes into the roster itself: it fills a temporary file beside the file a link leads
+// to and renames it over that file, so every failure leaves the old bytes in place.
 #include "platform/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace platform {
 namespace {
+
+int makeTempReal(char* pattern) { return ::mkstemp(pattern); }
+ssize_t writeReal(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+int syncReal(int fd) { return ::fsync(fd); }
+int closeReal(int fd) { return ::close(fd); }
+int renameReal(const char* from, const char* to) { return ::rename(from, to); }
+
+constexpr FileCalls realCalls{makeTempReal, writeReal, syncReal, closeReal, renameReal};
+FileCalls calls = realCalls;
+
+constexpr int mostLinksFollowed = 40;   // as the kernel's own limit
+constexpr std::size_t longestName = 255; // NAME_MAX of the usual Linux file systems
+constexpr std::string_view tempSuffix = ".vantor-XXXXXX";
 
 bool readUpTo(int fd, std::size_t maxBytes, std::vector<uint8_t>& out) {
   out.assign(maxBytes, 0);
@@ -30,7 +45,7 @@ bool readUpTo(int fd, std::size_t maxBytes, std::vector<uint8_t>& out) {
 bool writeAll(int fd, std::span<const uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = calls.write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
@@ -39,13 +54,6 @@ bool writeAll(int fd, std::span<const uint8_t> bytes) {
     done += std::size_t(n);
   }
   return true;
-}
-
-// The file a save must replace: the target of a symbolic link, so the link survives.
-std::string resolveTarget(const std::string& path) {
-  char buffer[PATH_MAX];
-  if (::realpath(path.c_str(), buffer)) return buffer;
-  return path;
 }
 
 std::string directoryOf(const std::string& path) {
@@ -60,55 +68,142 @@ std::string baseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-} // namespace
+uint8_t lowerByte(char c) {
+  const auto b = uint8_t(c);
+  return b >= 'A' && b <= 'Z' ? uint8_t(b + 32) : b;
+}
 
-bool readWritableFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if ((st.st_mode & 0222) == 0) return false;
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return false;
-  readUpTo(fd, maxBytes, out);
-  ::close(fd);
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lowerByte(a[i]) != lowerByte(b[i])) return false;
   return true;
 }
 
-bool replaceFile(const std::string& path, std::span<const uint8_t> bytes, std::string& reason) {
+bool isRegularFile(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    reason = std::strerror(errno);
-    return false;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Follows the links of the last name only, so that the rename lands on the file the
+// user's link leads to and the link itself stays. Gives 0 or the reason it could not.
+int resolveLinks(const std::string& path, std::string& target) {
+  target = path;
+  for (int hop = 0; hop <= mostLinksFollowed; ++hop) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0) return errno;
+    if (!S_ISLNK(st.st_mode)) return 0;
+    std::string link(std::size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+    if (n < 0) return errno;
+    if (std::size_t(n) >= link.size()) return ENAMETOOLONG; // changed under us
+    link.resize(std::size_t(n));
+    target = link.front() == '/' ? link : directoryOf(target) + "/" + link;
   }
-  const std::string target = resolveTarget(path);
-  const std::string dir = directoryOf(target);
-  std::string temp = dir + "/." + baseOf(target) + ".vantor-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    reason = std::strerror(errno);
-    return false;
+  return ELOOP;
+}
+
+// A hidden name beside the target, short enough for the directory to take.
+std::string tempPattern(const std::string& target) {
+  std::string base = baseOf(target);
+  const std::size_t room = longestName - 1 - tempSuffix.size();
+  if (base.size() > room) base.resize(room);
+  return directoryOf(target) + "/." + base + std::string(tempSuffix);
+}
+
+// A file size limit must give the write an error, not end the program with the edits.
+struct FileSizeSignalIgnored {
+  struct sigaction previous {};
+  FileSizeSignalIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, &previous);
   }
-  bool ok = writeAll(fd, bytes) && ::fchmod(fd, st.st_mode & 07777) == 0 && ::fsync(fd) == 0;
-  int saved = errno;
-  if (ok) (void)!::fchown(fd, st.st_uid, st.st_gid); // only where the process may
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) {
+  ~FileSizeSignalIgnored() { ::sigaction(SIGXFSZ, &previous, nullptr); }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+};
+
+// The owner first: changing it clears the set-user and set-group bits the mode restores.
+void keepOwner(int fd, const struct stat& st) {
+  if (::fchown(fd, st.st_uid, st.st_gid) != 0) (void)!::fchown(fd, uid_t(-1), st.st_gid);
+}
+
+int fillTemp(int fd, const struct stat& st, std::span<const uint8_t> bytes) {
+  const FileSizeSignalIgnored guard;
+  if (!writeAll(fd, bytes)) return errno;
+  keepOwner(fd, st);
+  if (::fchmod(fd, st.st_mode & 07777) != 0) return errno;
+  if (calls.sync(fd) != 0) return errno;
+  return 0;
+}
+
+void syncDirectory(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+int writeReplacement(const std::string& target, const struct stat& st,
+                     std::span<const uint8_t> bytes) {
+  std::string temp = tempPattern(target);
+  const int fd = calls.makeTemp(temp.data());
+  if (fd < 0) return errno;
+  int error = fillTemp(fd, st, bytes);
+  if (calls.close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && calls.rename(temp.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
     ::unlink(temp.c_str());
-    reason = std::strerror(saved);
-    return false;
+    return error;
   }
-  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
+  syncDirectory(directoryOf(target));
+  return 0;
+}
+
+} // namespace
+
+std::string matchNameIgnoringCase(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT) return path;
+  const std::string base = baseOf(path);
+  const std::string prefix = path.substr(0, path.size() - base.size());
+  DIR* dir = base.empty() ? nullptr : ::opendir(directoryOf(path).c_str());
+  if (!dir) return path;
+  std::string best;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (!sameIgnoringCase(name, base) || !isRegularFile(prefix + name)) continue;
+    if (best.empty() || name < best) best = name;
   }
-  return true;
+  ::closedir(dir);
+  return best.empty() ? path : prefix + best;
+}
+
+bool readWritableFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out) {
+  // Looked at before opening, so that a device or a pipe is never opened at all.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if ((st.st_mode & 0222) == 0) return false;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) != 0;
+  if (regular) readUpTo(fd, maxBytes, out);
+  ::close(fd);
+  return regular;
+}
+
+bool replaceFile(const std::string& path, std::span<const uint8_t> bytes, std::string& reason) {
+  std::string target;
+  int error = resolveLinks(path, target); // a roster removed since loading stays removed
+  struct stat st {};
+  if (error == 0 && ::stat(target.c_str(), &st) != 0) error = errno;
+  if (error == 0 && (st.st_mode & 0222) == 0) error = EACCES; // made read-only meanwhile
+  if (error == 0) error = writeReplacement(target, st, bytes);
+  if (error == 0) return true;
+  reason = std::strerror(error);
+  return false;
 }
 
 std::vector<DirectoryEntry> listCurrentDirectory() {
@@ -127,16 +222,17 @@ std::vector<DirectoryEntry> listCurrentDirectory() {
 }
 
 bool readRegularFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (!isRegularFile(path)) return false; // a device is never opened
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  readUpTo(fd, maxBytes, out);
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (regular) readUpTo(fd, maxBytes, out);
   ::close(fd);
-  return true;
+  return regular;
 }
+
+FileCalls& fileCalls() { return calls; }
+void resetFileCalls() { calls = realCalls; }
 
 } // namespace platform

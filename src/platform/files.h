@@ -1,6 +1,9 @@
-// File services for the roster and the object files: proving access, reading, saving
-// through a temporary file and a rename, and listing the current directory.
+// File services for the roster and the object files: finding the roster whatever the
+// letter case of its name, proving access, reading, saving through a temporary file and a
+// rename, and listing the current directory.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -10,14 +13,22 @@
 
 namespace platform {
 
-// Reads up to maxBytes from the start of a file that can be opened for both reading and
-// writing. A file without any write permission bit counts as read-only, for root too.
-// False when the file cannot be had that way.
+// The file to use for a roster called `path`. Files copied off DOS disks keep whatever
+// letter case the copying tool gave them, so when nothing by that exact name exists, a
+// regular file in the same directory whose name differs only in the case of a to z is
+// taken (the lowest in byte order when there are several). Otherwise `path` itself.
+std::string matchNameIgnoringCase(const std::string& path);
+
+// Reads up to maxBytes from the start of a regular file that can be opened for both
+// reading and writing. A file without any write permission bit counts as read-only, for
+// root too. False when the file cannot be had that way.
 bool readWritableFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out);
 
 // Replaces the file's contents with bytes so that a failure at any step leaves the old
-// file as it was and no temporary file behind. Keeps the file's permission bits. On
-// failure returns false with the system's reason in `reason`.
+// file as it was and no temporary file behind. A symbolic link stays a link: the file it
+// leads to is replaced. Keeps the permission bits and, where the process may, the owner.
+// A file that is gone or has lost every write permission bit is not written. On failure
+// returns false with the system's reason in `reason`.
 bool replaceFile(const std::string& path, std::span<const uint8_t> bytes, std::string& reason);
 
 struct DirectoryEntry {
@@ -31,5 +42,17 @@ std::vector<DirectoryEntry> listCurrentDirectory();
 // Reads a regular file for reading only; false when it cannot be opened or is not a
 // regular file.
 bool readRegularFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out);
+
+// The system calls replaceFile makes. Tests swap entries to make faults that cannot be
+// had for real on the machine at hand; resetFileCalls puts the real calls back.
+struct FileCalls {
+  int (*makeTemp)(char* pattern);
+  ssize_t (*write)(int fd, const void* data, std::size_t size);
+  int (*sync)(int fd);
+  int (*close)(int fd);
+  int (*rename)(const char* from, const char* to);
+};
+FileCalls& fileCalls();
+void resetFileCalls();
 
 } // namespace platform

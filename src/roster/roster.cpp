@@ -2,6 +2,8 @@
 // platform's file services; the screen is touched only for the marker and status line.
 #include "roster/roster.h"
 
+#include <algorithm>
+
 #include "platform/files.h"
 #include "roster/titles.h"
 #include "screen/message_box.h"
@@ -14,6 +16,17 @@ Roster state;
 
 // Longest name for which the main screen, the marker and the quit question lay out.
 constexpr std::size_t longestShownName = 46;
+// Longest message the error box holds.
+constexpr std::size_t longestError = 76;
+
+// A long file name gives up its first characters to "...", so the reason still shows.
+std::string saveFailureText(const std::string& reason) {
+  const std::string before = " Can't save ", after = ": " + reason + ".";
+  std::string name = state.rosterFileName;
+  const std::size_t room = longestError - std::min(longestError, before.size() + after.size());
+  if (name.size() > room) name = room > 3 ? "..." + name.substr(name.size() - (room - 3)) : "";
+  return (before + name + after).substr(0, longestError);
+}
 
 } // namespace
 
@@ -36,6 +49,8 @@ std::string shownFileName() {
 }
 
 LoadResult loadRoster() {
+  // From here on the roster is read and saved under the name it really has on disk.
+  state.rosterPath = platform::matchNameIgnoringCase(state.rosterPath);
   std::vector<uint8_t> bytes;
   if (!platform::readWritableFile(state.rosterPath, recordSize * rosterCapacity, bytes))
     return LoadResult::cannotAccess;
@@ -77,7 +92,7 @@ bool saveRoster() {
   std::string reason;
   if (!platform::replaceFile(state.rosterPath, rosterBytes(), reason)) {
     screen::showStatus(mainStatusText);
-    screen::showError(" Can't save " + state.rosterFileName + ": " + reason + ".");
+    screen::showError(saveFailureText(reason));
     return false;
   }
   markModified(false);
