@@ -123,8 +123,12 @@ struct TerminalBackend::Impl {
 
 bool TerminalBackend::Impl::start(std::string& error) {
   const char* term = std::getenv("TERM");
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || !term || !*term) {
-    error = "needs a terminal";
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "needs a terminal (standard input and output must be a terminal)";
+    return false;
+  }
+  if (!term || !*term) {
+    error = "needs a terminal (TERM is not set)";
     return false;
   }
   std::setlocale(LC_ALL, "");

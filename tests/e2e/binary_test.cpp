@@ -6,9 +6,12 @@
 #include <algorithm>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,20 @@ std::string drain(int fd) {
   return text;
 }
 
+void execVantor(const std::vector<std::string>& args) {
+  std::vector<char*> argv = {const_cast<char*>(VANTOR_BINARY)};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(VANTOR_BINARY, argv.data());
+  _exit(127);
+}
+
+int exitStatus(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 // Runs vantor in the current directory with standard input from /dev/null. Standard
 // output goes to `stdoutPath` when given, else to a pipe that is read back.
 Ran runVantor(const std::vector<std::string>& args, const char* stdoutPath = nullptr) {
@@ -48,20 +65,49 @@ Ran runVantor(const std::vector<std::string>& args, const char* stdoutPath = nul
     dup2(in, 0);
     dup2(out, 1);
     dup2(errPipe[1], 2);
-    std::vector<char*> argv = {const_cast<char*>(VANTOR_BINARY)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(VANTOR_BINARY, argv.data());
-    _exit(127);
+    execVantor(args);
   }
   close(outPipe[1]);
   close(errPipe[1]);
   Ran ran;
   ran.out = drain(outPipe[0]);
   ran.errors = drain(errPipe[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  ran.status = exitStatus(pid);
+  return ran;
+}
+
+// Runs vantor on a pseudo-terminal of its own with TERM set to `term` (unset when empty).
+// `out` is what reached the terminal.
+Ran runOnTerminal(const std::optional<std::string>& term) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return {};
+  const std::string slaveName = ptsname(master);
+  int errPipe[2];
+  if (pipe(errPipe) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    const int slave = open(slaveName.c_str(), O_RDWR);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(errPipe[1], 2);
+    close(master);
+    if (term) setenv("TERM", term->c_str(), 1); else unsetenv("TERM");
+    execVantor({});
+  }
+  close(errPipe[1]);
+  Ran ran;
+  ran.errors = drain(errPipe[0]);
+  ran.status = exitStatus(pid);
+  // Whatever the program sent to its terminal is waiting on the master side by now.
+  pollfd fd{master, POLLIN, 0};
+  char buffer[4096];
+  while (poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN)) {
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    ran.out.append(buffer, std::size_t(n));
+  }
+  close(master);
   return ran;
 }
 
@@ -76,11 +122,30 @@ protected:
 TEST_F(Binary, WithoutATerminalTheEditorSaysSoAndWritesNothing) {
   const Ran ran = runVantor({});
   EXPECT_EQ(ran.status, 2);
-  EXPECT_EQ(ran.errors.rfind("vantor: needs a terminal", 0), 0u) << ran.errors;
-  EXPECT_EQ(std::count(ran.errors.begin(), ran.errors.end(), '\n'), 1) << ran.errors;
+  EXPECT_EQ(ran.errors, "vantor: needs a terminal (standard input and output must be a terminal)\n");
   EXPECT_EQ(ran.out, "");
   EXPECT_EQ(dir.read("ROSTER.CHR"), bytes);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"ROSTER.CHR"});
+}
+
+TEST_F(Binary, ATerminalWithoutAUsableTermIsRefusedBeforeAnythingIsDrawn) {
+  const struct {
+    std::optional<std::string> term;
+    std::string errors;
+  } cases[] = {
+      {std::nullopt, "vantor: needs a terminal (TERM is not set)\n"},
+      {"", "vantor: needs a terminal (TERM is not set)\n"},
+      {"no-such-terminal",
+       "vantor: needs a terminal (TERM \"no-such-terminal\" is not one this system knows)\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string what = c.term ? "TERM=" + *c.term : "no TERM";
+    const Ran ran = runOnTerminal(c.term);
+    EXPECT_EQ(ran.status, 2) << what;
+    EXPECT_EQ(ran.errors, c.errors) << what;
+    EXPECT_EQ(ran.out, "") << what;
+    EXPECT_EQ(dir.read("ROSTER.CHR"), bytes) << what;
+  }
 }
 
 TEST_F(Binary, RosterChecksComeBeforeTheTerminalCheck) {

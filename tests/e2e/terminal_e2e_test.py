@@ -125,7 +125,8 @@ class WithoutATerminal(unittest.TestCase):
                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, timeout=10)
         self.assertEqual(result.returncode, 2)
-        self.assertEqual(result.stderr, b"vantor: needs a terminal\n")
+        self.assertEqual(result.stderr,
+                         b"vantor: needs a terminal (standard input and output must be a terminal)\n")
         self.assertEqual(result.stdout, b"")
 
 
