@@ -1,8 +1,43 @@
-// The name dialog. Not built yet.
+// The name dialog: a new name typed for the character on show, stored as zero-ended text
+// in the record's first bytes. The bytes behind the new terminator are left alone.
 #include "sheet/name_dialog.h"
 
-namespace sheet {
+#include <string>
 
-void changeName() {}
+#include "roster/roster.h"
+#include "screen/console.h"
+#include "screen/line_input.h"
+#include "screen/toolkit.h"
+#include "screen/window.h"
+#include "sheet/sheet.h"
+
+namespace sheet {
+namespace {
+
+constexpr uint8_t longestName = 13;
+
+} // namespace
+
+void changeName() {
+  const int slot = roster::roster().currentIndex;
+  if (slot < 1 || slot > roster::rosterCapacity) return;
+  screen::showStatus(" Type in new name or press ~Esc");
+  screen::openBox(20, 9, 55, 15, "CHANGE NAME", screen::singleFrame, screen::dialogAttr,
+                  screen::dialogAttr, 2);
+  screen::clearWindow(screen::dialogAttr);
+  screen::writeLine();
+  screen::writeText("Current name is ");
+  writeRecordText(roster::nameText(slot));
+  screen::writeLine(".");
+  screen::writeLine();
+  screen::writeText("Enter new name: ");
+  std::string typed;
+  screen::readLine(typed, "", longestName);
+  if (!typed.empty() && typed != screen::escapeResult) {
+    roster::record(slot).setName(typed);
+    roster::markModified(true);
+  }
+  screen::popWindow();
+}
 
 } // namespace sheet

@@ -1,8 +1,179 @@
-// The character sheet. Not built yet: View/Edit does nothing until it is.
+// The character sheet and its command loop. The sheet changes only currentIndex; every
+// change to a record is made by the handler its key table names.
 #include "sheet/sheet.h"
 
-namespace sheet {
+#include <array>
+#include <string>
 
-void editCharacterSheet() {}
+#include "objects/inventory.h"
+#include "roster/record.h"
+#include "roster/roster.h"
+#include "screen/console.h"
+#include "screen/toolkit.h"
+#include "screen/window.h"
+#include "sheet/list_dialogs.h"
+#include "sheet/name_dialog.h"
+#include "sheet/race_class_dialogs.h"
+#include "sheet/value_dialog.h"
+
+namespace sheet {
+namespace {
+
+constexpr uint8_t keyEsc = 27;
+constexpr int black = 0, red = 4, brown = 6;
+
+struct SheetLine {
+  const char* label;
+  int hotPosition; // 1-based, within the label
+};
+
+const std::array<SheetLine, 13> sheetLines = {{
+    {"Name:", 1},
+    {"Race:", 1},
+    {"Class:", 1},
+    {"Level:", 1},
+    {"Experience:", 2},
+    {"Max HP:", 5},
+    {"Max SP:", 1},
+    {"Attacks:", 1},
+    {"Base AC:", 1},
+    {"Stats", 1},
+    {"Gold:", 1},
+    {"Spell Levels", 2},
+    {"Objects", 1},
+}};
+
+template <char letter> void numeric() { runNumericCommand(letter); }
+
+struct Command {
+  char key;
+  void (*run)();
+};
+
+const std::array<Command, 13> commands = {{
+    {'N', changeName},
+    {'R', chooseRace},
+    {'C', chooseClass},
+    {'L', numeric<'L'>},
+    {'X', numeric<'X'>},
+    {'H', numeric<'H'>},
+    {'M', numeric<'M'>},
+    {'A', numeric<'A'>},
+    {'B', numeric<'B'>},
+    {'S', changeAbilityScores},
+    {'G', numeric<'G'>},
+    {'P', changeSpellLevels},
+    {'O', objects::editInventory},
+}};
+
+bool validIndex(int slot) { return slot >= 1 && slot <= roster::rosterCapacity; }
+
+void drawLabels() {
+  for (std::size_t i = 0; i < sheetLines.size(); ++i) {
+    screen::writeText(sheetLines[i].label);
+    if (i + 1 < sheetLines.size()) screen::writeLine();
+  }
+  screen::setForeground(red);
+  for (std::size_t i = 0; i < sheetLines.size(); ++i) {
+    const int hot = sheetLines[i].hotPosition;
+    screen::moveCursor(hot, int(i) + 1);
+    screen::writeText(sheetLines[i].label[hot - 1]);
+  }
+  screen::setForeground(black);
+}
+
+void openSheet() {
+  screen::openBox(3, 2, 27, 16, "", screen::singleFrame, screen::dialogAttr, screen::dialogAttr, 1);
+  screen::clearWindow(screen::dialogAttr);
+  drawLabels();
+  screen::putText(18, 16, "PgUp/PgDn", black, 7);
+}
+
+// Steps through the slots in one direction, wrapping, to the next occupied one. Gives up
+// after one full round, so a roster without characters cannot hold it forever.
+void page(int step) {
+  roster::Roster& r = roster::roster();
+  int slot = r.currentIndex;
+  for (int tries = 0; tries < r.recordCount; ++tries) {
+    slot += step;
+    if (slot < 1) slot = r.recordCount;
+    if (slot > r.recordCount) slot = 1;
+    if (roster::isOccupied(slot)) {
+      r.currentIndex = uint8_t(slot);
+      return;
+    }
+  }
+}
+
+void runCommandKey(uint8_t key) {
+  if (key >= 'a' && key <= 'z') key = uint8_t(key - 32);
+  for (const Command& c : commands) {
+    if (c.key == char(key)) {
+      c.run();
+      return;
+    }
+  }
+}
+
+void showValue(int column, int row, const std::string& text) {
+  screen::moveCursor(column, row);
+  screen::eraseToLineEnd();
+  screen::writeText(text);
+}
+
+std::string raceText(uint8_t race) {
+  return race < roster::raceNames.count() ? roster::raceNames[race] : "~~~";
+}
+
+std::string classText(uint8_t charClass) {
+  return charClass < roster::classNames.count() ? roster::classNames[charClass] : "~~~";
+}
+
+} // namespace
+
+void writeRecordText(std::string_view text) {
+  const uint8_t column = screen::cursorColumn(), row = screen::cursorRow();
+  screen::fastWrite(column, row, text, screen::console().currentAttr);
+  screen::moveCursor(column + int(text.size()), row);
+}
+
+void drawSheetValues() {
+  const roster::CharacterRecord& r = roster::currentRecord();
+  if (r.condition() != 0) screen::setForeground(red);
+  screen::moveCursor(7, 1);
+  screen::eraseToLineEnd();
+  writeRecordText(roster::nameText(roster::roster().currentIndex));
+  screen::setForeground(black);
+  showValue(7, 2, raceText(r.race()));
+  showValue(8, 3, classText(r.charClass()));
+  showValue(8, 4, numberText(r.level()));
+  showValue(13, 5, numberText(r.experience()));
+  if (r.curHP() < r.maxHP()) screen::setForeground(brown);
+  showValue(9, 6, numberText(r.maxHP()));
+  screen::setForeground(black);
+  showValue(9, 7, numberText(r.maxSP()));
+  showValue(10, 8, numberText(r.attacks()));
+  showValue(10, 9, numberText(r.baseAC()));
+  showValue(7, 11, numberText(r.gold()));
+  screen::showStatus(" Press highlighted letter or ~Esc");
+}
+
+void editCharacterSheet() {
+  if (!validIndex(roster::roster().currentIndex)) return;
+  openSheet();
+  for (;;) {
+    drawSheetValues();
+    const uint8_t key = screen::getKey();
+    if (key == 0) {
+      const uint8_t scanCode = screen::getKey();
+      if (scanCode == screen::scan::pgUp) page(-1);
+      if (scanCode == screen::scan::pgDn) page(+1);
+    } else {
+      runCommandKey(key);
+    }
+    if (key == keyEsc) break;
+  }
+  screen::popWindow();
+}
 
 } // namespace sheet
