@@ -128,7 +128,15 @@ TEST_F(Binary, WithoutATerminalTheEditorSaysSoAndWritesNothing) {
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"ROSTER.CHR"});
 }
 
+bool havePseudoTerminals() {
+  const int fd = posix_openpt(O_RDWR | O_NOCTTY);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
 TEST_F(Binary, ATerminalWithoutAUsableTermIsRefusedBeforeAnythingIsDrawn) {
+  if (!havePseudoTerminals()) GTEST_SKIP() << "no pseudo-terminals here";
   const struct {
     std::optional<std::string> term;
     std::string errors;
