@@ -298,13 +298,24 @@ TEST_F(Inventory, NoObjectFileShowsTheErrorBoxAndTheNextOTriesAgain) {
 
   EXPECT_EQ(charAt(box, 28, 11), 0xC9);
   EXPECT_EQ(charAt(box, 51, 13), 0xBC);
-  EXPECT_EQ(rowText(box, 12, 29, 50), " No .ITM files found.");
+  EXPECT_EQ(rowText(box, 12, 29, 50), " No .ITM files found. ");
   EXPECT_EQ(attrAt(box, 29, 12), 0x4F);
   EXPECT_EQ(rowText(box, 25), statusLine(" Press any key"));
   for (int y = 1; y <= 25; ++y)
     EXPECT_EQ(rowText(afterKey, y), rowText(before, y)) << y;
   EXPECT_EQ(rowText(loaded, 9, 28, 54), padded("  Plate Armor", 27));
   EXPECT_EQ(savedAnn().bytes, ann.bytes);
+}
+
+TEST_F(Inventory, TheCatalogueIsReadOnceAndOutlivesTheFile) {
+  dir.write("ARMOUR.ITM", samples::sampleArmour());
+  screen::TextScreen later{};
+  ScriptedBackend backend;
+  openInventory(backend).esc().call([&] { std::filesystem::remove(dir.path() / "ARMOUR.ITM"); });
+  backend.ch('o').call([&] { later = liveScreen(); }).esc();
+  ASSERT_FALSE(saveAndQuit(backend).exhausted);
+  EXPECT_EQ(rowText(later, 9, 28, 54), padded("  Plate Armor", 27));
+  EXPECT_EQ(rowText(later, 25), statusLine(" Choose object to change or press Esc"));
 }
 
 TEST_F(Inventory, ADirectoryNamedLikeAnObjectFileCannotBeOpened) {
