@@ -81,6 +81,28 @@ std::string sizeNotice(int width, int height, bool utf8) {
          std::to_string(width) + " " + times + " " + std::to_string(height);
 }
 
+// The notice broken at blanks into lines of at most `width` characters (UTF-8 aware),
+// so that no number is split across two lines.
+std::vector<std::string> wrapWords(const std::string& text, int width) {
+  auto columns = [](const std::string& s) {
+    return int(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+  };
+  std::vector<std::string> lines(1);
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    std::string& line = lines.back();
+    if (line.empty() || columns(line) + 1 + columns(word) <= width)
+      line += (line.empty() ? "" : " ") + word;
+    else
+      lines.push_back(word);
+    start = end + 1;
+  }
+  return lines;
+}
+
 } // namespace
 
 struct TerminalBackend::Impl {
@@ -90,7 +112,9 @@ struct TerminalBackend::Impl {
   bool utf8 = true;
   bool linuxConsole = false;
   bool alternateScreen = true;
-  std::string leaveText; // written by close after endwin
+  std::string leaveText;     // written by close after endwin
+  std::string cursorShape;   // an underline cursor, where the terminal can set its shape
+  bool cursorShapeSent = false;
   int escapeDelayMs = 25;
 
   keys::Decoder decoder;
@@ -192,6 +216,13 @@ void TerminalBackend::Impl::prepareRestoreText() {
     (void)!write(STDOUT_FILENO, metaOn, sizeof metaOn - 1);
     leaveText += "\x1b[?1036r";
   }
+  // The PC's text cursor: a blinking underline (DECSCUSR 3), put back to the terminal's
+  // default on the way out.
+  const std::string setShape = capability("Ss"), resetShape = capability("Se");
+  if (!setShape.empty() && !resetShape.empty()) {
+    cursorShape = tiparm(setShape.c_str(), 3);
+    leaveText += resetShape;
+  }
   if (!alternateScreen) leaveText += capability("clear");
   const std::string restore = capability("sgr0") + capability("cnorm") + capability("rmkx") +
                               (alternateScreen ? leaveAlternate : std::string()) + leaveText;
@@ -208,6 +239,10 @@ void TerminalBackend::Impl::setCursorVisibility(int visibility) {
   if (visibility == cursorVisibility) return;
   curs_set(visibility); // fails on terminals without the capability; nothing to do then
   cursorVisibility = visibility;
+  if (visibility && !cursorShapeSent && !cursorShape.empty()) {
+    putp(cursorShape.c_str());
+    cursorShapeSent = true;
+  }
 }
 
 void TerminalBackend::Impl::drawRow(int row) {
@@ -239,7 +274,9 @@ void TerminalBackend::Impl::drawRow(int row) {
 void TerminalBackend::Impl::drawNotice() {
   erase();
   setCursorVisibility(0);
-  mvaddstr(0, 0, sizeNotice(COLS, LINES, utf8).c_str());
+  const std::vector<std::string> lines = wrapWords(sizeNotice(COLS, LINES, utf8), COLS);
+  for (std::size_t i = 0; i < lines.size() && int(i) < LINES; ++i)
+    mvaddstr(int(i), 0, lines[i].c_str());
   refresh();
   shownValid = false;
 }
