@@ -9,7 +9,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from terminal_e2e_test import Journey, expected_main_screen, occupied_records  # noqa: E402
+from journey import Journey, expected_main_screen, occupied_records  # noqa: E402
 
 RECORD_SIZE = 94
 MAX_HP, CUR_HP = 32, 34

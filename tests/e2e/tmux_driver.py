@@ -14,6 +14,13 @@ import time
 _ANSI_TO_PC = [0, 4, 2, 6, 1, 5, 3, 7]
 
 
+# VT100 line-drawing characters, as tmux's capture-pane -e shows them between SO and SI.
+_DEC_GRAPHICS = dict(zip("`afghjklmnopqrstuvwxyz{|}~",
+                         "\u25c6\u2592\u00b0\u00b1\u2592\u2518\u2510\u250c\u2514\u253c"
+                         "\u23ba\u23bb\u2500\u23bc\u23bd\u251c\u2524\u2534\u252c\u2502"
+                         "\u2264\u2265\u03c0\u2260\u00a3\u00b7"))
+
+
 class Cell:
     __slots__ = ("char", "fg", "bg", "bold", "dim", "underline", "blink", "reverse")
 
@@ -97,10 +104,15 @@ def parse_styled(text, width):
     tmux writes them."""
     rows = []
     state = _fresh_state()
+    line_drawing = False
     for line in text.split("\n"):
         row = []
         i = 0
         while i < len(line):
+            if line[i] in "\x0e\x0f":
+                line_drawing = line[i] == "\x0e"
+                i += 1
+                continue
             if line[i] == "\x1b" and i + 1 < len(line) and line[i + 1] == "[":
                 j = i + 2
                 while j < len(line) and not ("@" <= line[j] <= "~"):
@@ -109,7 +121,8 @@ def parse_styled(text, width):
                     _apply_sgr(state, line[i + 2:j])
                 i = j + 1
                 continue
-            row.append(Cell(line[i], state))
+            char = _DEC_GRAPHICS.get(line[i], line[i]) if line_drawing else line[i]
+            row.append(Cell(char, state))
             i += 1
         while len(row) < width:
             row.append(Cell(" ", state))
@@ -161,6 +174,12 @@ class Tmux:
     def cells(self):
         return parse_styled(self.tmux("capture-pane", "-p", "-e", "-t", "main"), self.width)
 
+    def cell_text(self):
+        """The screen's text from the cells: like text(), but with line-drawing characters
+        sent through the alternate character set shown as what they draw."""
+        rows = self.cells()[:self.height]
+        return ["".join(c.char for c in row)[:self.width] for row in rows]
+
     def display(self, fmt):
         return self.tmux("display-message", "-p", "-t", "main", fmt).strip()
 
@@ -188,23 +207,19 @@ def make_sample_directory(make_samples):
     return directory
 
 
-class VantorRun:
-    """build/vantor in tmux, in a scratch directory made by make-samples (plus any files
-    given), with TERM and further environment as asked. The pane's shell records the exit
-    status and stays, so the terminal can be inspected after the program has ended."""
+class ProgramRun:
+    """A program in tmux, in the given directory, with TERM and further environment as
+    asked. The pane's shell records the exit status and stays, so the terminal can be
+    inspected after the program has ended. stop() removes the directory."""
 
     STATUS_FILE = ".vantor-exit-status"
 
-    def __init__(self, binary, make_samples, files=None, term="tmux-256color", env=None,
-                 args=(), width=80, height=25):
-        self.directory = make_sample_directory(make_samples)
-        for name, data in (files or {}).items():
-            with open(os.path.join(self.directory, name), "wb") as f:
-                f.write(data)
+    def __init__(self, argv, directory, term="tmux-256color", env=None, width=80, height=25):
+        self.directory = directory
         settings = {"TERM": term, "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
         settings.update(env or {})
         assignments = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in settings.items())
-        program = " ".join(shlex.quote(a) for a in [os.path.abspath(binary)] + list(args))
+        program = " ".join(shlex.quote(a) for a in [os.path.abspath(argv[0])] + list(argv[1:]))
         command = "env -u NO_COLOR -u ESCDELAY %s %s; echo $? > %s; exec sleep 100000" % (
             assignments, program, self.STATUS_FILE)
         self.term = Tmux(width, height)
@@ -229,7 +244,7 @@ class VantorRun:
         return int(value) if value is not None else None
 
     def program_pid(self):
-        """The pid of vantor itself: the child of the pane's shell."""
+        """The pid of the program itself: the child of the pane's shell."""
         shell = self.term.pane_pid()
         def child():
             for entry in os.listdir("/proc"):
@@ -248,3 +263,15 @@ class VantorRun:
     def stop(self):
         self.term.stop()
         shutil.rmtree(self.directory, ignore_errors=True)
+
+
+class VantorRun(ProgramRun):
+    """build/vantor in a scratch directory made by make-samples, plus any files given."""
+
+    def __init__(self, binary, make_samples, files=None, term="tmux-256color", env=None,
+                 args=(), width=80, height=25):
+        directory = make_sample_directory(make_samples)
+        for name, data in (files or {}).items():
+            with open(os.path.join(directory, name), "wb") as f:
+                f.write(data)
+        super().__init__([binary] + list(args), directory, term, env, width, height)
