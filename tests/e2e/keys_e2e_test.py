@@ -36,8 +36,18 @@ class KeysArrive(unittest.TestCase):
         self.addCleanup(run.stop)
         ready = run.term.wait_until(lambda: "key probe ready" in run.term.text()[0])
         self.assertTrue(ready, "\n".join(run.term.text()))
-        for key in keys:
-            run.term.send(key, pause=0.1)
+        # Keys go in batches, so their bytes may arrive together as a real terminal's
+        # would; only a lone Esc waits out the Esc delay, lest it join the next key.
+        batch = []
+        for key in list(keys) + [None]:
+            if key is None or key == "Escape":
+                if batch:
+                    run.term.tmux("send-keys", "-t", "main", *batch)
+                    batch = []
+                if key:
+                    run.term.send(key, pause=0.15)
+            else:
+                batch.append(key)
         if text:
             run.term.tmux("send-keys", "-t", "main", "-l", text)
         run.term.send("C-q")
