@@ -34,7 +34,9 @@ void runCommand(uint8_t key) {
     break;
   case 'Q': {
     const uint8_t answer = verifyQuit();
-    if (answer == keyY) saveRoster();
+    // A save that failed keeps the program in the loop: ending now would lose the changes
+    // the user just asked to keep. The error box has told why; the marker still shows.
+    if (answer == keyY && !saveRoster()) break;
     if (answer != keyEsc) quitRequested = true;
     break;
   }

@@ -1,6 +1,8 @@
 // The main screen and the main loop, through the whole program.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "roster/roster.h"
 #include "run_editor.h"
 #include "sample_data.h"
@@ -152,6 +154,33 @@ TEST_F(MainLoop, QuitQuestionOutcomes) {
       EXPECT_EQ(charAt(liveScreen(), 67, 3), '*') << c.what;
     }
   }
+}
+
+// Y to the quit question with a save that fails: the program must not end and take the
+// changes with it. It stays in the main loop with the marker; a later save can succeed.
+TEST_F(MainLoop, QuitWithAFailedSaveStaysInTheMainLoop) {
+  screen::TextScreen afterError{};
+  ScriptedBackend backend;
+  backend.esc().ch('r').call([&] {
+    std::filesystem::permissions(dir.path() / "ROSTER.CHR", std::filesystem::perms::owner_read);
+  });
+  backend.ch('q').ch('y').ch(' ').call([&] {
+    afterError = liveScreen();
+    std::filesystem::permissions(dir.path() / "ROSTER.CHR",
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::owner_write);
+  });
+  backend.ch('q').ch('y');
+  const auto result = run(backend);
+  EXPECT_FALSE(result.exhausted);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(charAt(afterError, 67, 3), '*');
+  EXPECT_EQ(attrAt(afterError, 5, 1), 0x74); // waiting for a command again
+  EXPECT_EQ(rowText(afterError, 25, 1, 8), " F2-Save");
+  EXPECT_EQ(screen::windowDepth(), 0u);
+  const auto saved = dir.read("ROSTER.CHR");
+  ASSERT_EQ(saved.size(), 2 * 94u); // the second Y saved the restored roster
+  EXPECT_EQ(saved[roster::offset::curHP], 30);
 }
 
 TEST_F(MainLoop, CtrlCAndOtherKeysEndNothing) {
