@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test clean
+.PHONY: all deps build run test bench clean
 
 all: build
 
@@ -23,6 +23,11 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Bytes sent to the terminal per key, the title screen's cost, start-up and memory.
+bench: build
+	python3 bench/run_bench.py --vantor $(BUILD)/vantor --samples $(BUILD)/make-samples \
+	  --minimal $(BUILD)/bench/minimal-curses $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD) scratch
