@@ -197,6 +197,11 @@ void TerminalBackend::Impl::setUpColours() {
   mode = chooseColourMode(true, COLORS, COLOR_PAIRS, noColour);
   if (mode == ColourMode::monochrome) return;
   if (mode == ColourMode::eight) assume_default_colors(COLOR_BLACK, COLOR_BLACK);
+  // With sixteen colours no cell uses pair 0, so it may be the terminal's own colours:
+  // curses puts pair 0 back after every update, and that then costs one sgr0 rather than
+  // sgr0, op and two colour settings. The surround keeps light grey on black.
+  if (mode == ColourMode::sixteen && assume_default_colors(-1, -1) == OK)
+    bkgdset(COLOR_PAIR(cellLook(0x07, mode).pair));
   const int first = firstPair(mode);
   for (int pair = first; pair < first + pairCount(mode); ++pair) {
     const PairColours c = pairColours(pair, mode);
@@ -300,7 +305,9 @@ void TerminalBackend::Impl::draw() {
   const int x = std::clamp(cursor.x, 1, screen::screenWidth) - 1;
   const int y = std::clamp(cursor.y, 1, screen::screenHeight) - 1;
   setCursorVisibility(cursor.visible ? 1 : 0);
-  move(top + y, left + x);
+  // A hidden cursor is left where the last cell put it, which saves a move per update.
+  leaveok(stdscr, cursor.visible ? FALSE : TRUE);
+  if (cursor.visible) move(top + y, left + x);
   refresh();
 }
 
