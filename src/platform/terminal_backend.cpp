@@ -75,14 +75,17 @@ int escapeDelayFromEnvironment() {
   return int(std::min(ms, 10000L));
 }
 
+// The blanks inside "80 x 25" and "W x H", which a narrow terminal must not break.
+constexpr char keepTogether = '\x01';
+
 std::string sizeNotice(int width, int height, bool utf8) {
-  const std::string times = utf8 ? "\u00D7" : "x";
-  return "vantor needs a terminal of at least 80 " + times + " 25; this one is " +
-         std::to_string(width) + " " + times + " " + std::to_string(height);
+  const std::string times = keepTogether + std::string(utf8 ? "\u00D7" : "x") + keepTogether;
+  return "vantor needs a terminal of at least 80" + times + "25; this one is " +
+         std::to_string(width) + times + std::to_string(height);
 }
 
 // The notice broken at blanks into lines of at most `width` characters (UTF-8 aware),
-// so that no number is split across two lines.
+// so that no number and no size is split across two lines.
 std::vector<std::string> wrapWords(const std::string& text, int width) {
   auto columns = [](const std::string& s) {
     return int(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
@@ -100,6 +103,7 @@ std::vector<std::string> wrapWords(const std::string& text, int width) {
       lines.push_back(word);
     start = end + 1;
   }
+  for (std::string& line : lines) std::replace(line.begin(), line.end(), keepTogether, ' ');
   return lines;
 }
 
@@ -327,6 +331,12 @@ void TerminalBackend::Impl::handleResize() {
 
 void TerminalBackend::Impl::accept(const std::vector<screen::KeyPress>& decoded) {
   for (screen::KeyPress key : decoded) {
+    // While the notice hides the screen a key would act unseen (save, quit, type into a
+    // field): it is refused with a beep instead.
+    if (tooSmall) {
+      ::beep();
+      continue;
+    }
     if (linuxConsole && key.ch == 0) {
       char query = TIOCL_GETSHIFTSTATE;
       if (ioctl(STDIN_FILENO, TIOCLINUX, &query) == 0)

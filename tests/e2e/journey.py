@@ -92,3 +92,9 @@ class Journey(unittest.TestCase):
         if not alternate_screen:
             # Nothing of the program's screen stays behind.
             self.assertEqual("".join(self.tmux.text()).strip(), "")
+
+    def snapshot(self):
+        """Every cell's character and look, and the cursor: what a resize must give back."""
+        looks = [[(c.char, c.fg, c.bg, c.bold, c.underline, c.blink, c.reverse) for c in row]
+                 for row in self.tmux.cells()[:self.tmux.height]]
+        return looks, self.tmux.display("#{cursor_flag} #{cursor_x} #{cursor_y}")

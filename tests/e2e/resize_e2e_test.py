@@ -1,0 +1,93 @@
+"""Resizes of the terminal at any moment: below 80 x 25 the notice of the size needed (and
+keys refused), back at 80 x 25 or more the whole screen as it was; on the title screen,
+the main screen and inside a dialog with half-typed input."""
+
+import os
+import shutil
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from journey import TITLE, Journey, expected_main_screen  # noqa: E402
+
+
+def notice(width, height):
+    return "vantor needs a terminal of at least 80 \u00d7 25; this one is %d \u00d7 %d" % (
+        width, height)
+
+
+class Resize(Journey):
+    def shrink_and_grow(self, width, height, notice_rows, keys=()):
+        """Shrinks the terminal, checks the notice, presses keys that must be refused, and
+        grows it back to 80 x 25."""
+        self.tmux.resize(width, height)
+        expected = [row.ljust(width) for row in notice_rows] + \
+            [" " * width] * (height - len(notice_rows))
+        self.assert_screen(expected)
+        self.assertEqual(self.tmux.display("#{cursor_flag}"), "0")
+        self.tmux.send(*keys)
+        self.tmux.resize(80, 25)
+
+    def test_notice_and_the_dialog_back_with_its_input(self):
+        self.start()
+        self.tmux.send("v", "h", "1", "2")
+        self.wait_for_text("Enter new amount: 12", row=15)
+        before = self.snapshot()
+        # Narrower by one column, then lower by one row; keys typed meanwhile do nothing.
+        self.shrink_and_grow(79, 25, [notice(79, 25)], keys=["3", "Enter"])
+        self.tmux.wait_until(lambda: self.snapshot() == before)
+        self.assertEqual(self.snapshot(), before)
+        self.shrink_and_grow(80, 24, [notice(80, 24)], keys=["Escape"])
+        self.tmux.wait_until(lambda: self.snapshot() == before)
+        self.assertEqual(self.snapshot(), before)
+        self.tmux.send("Enter")
+        self.wait_for_text("Max HP: 12 ", row=8)
+
+    def test_narrow_notice_wraps_between_words(self):
+        self.start()
+        before = self.snapshot()
+        self.shrink_and_grow(30, 6, ["vantor needs a terminal of at",
+                                     "least 80 \u00d7 25; this one is", "30 \u00d7 6"], keys=["M-x"])
+        self.tmux.wait_until(lambda: self.snapshot() == before)
+        self.assertEqual(self.snapshot(), before)
+        self.assertIsNone(self.run_.exit_status(timeout=0.2), "Alt-X acted under the notice")
+
+    def test_title_screen_comes_back_and_still_closes_on_a_key(self):
+        self.start(dismiss_title=False)
+        with_title = self.tmux.text()
+        self.assertIn("Vantor Character Editor", with_title[9])
+        self.shrink_and_grow(70, 25, [notice(70, 25)], keys=["Escape"])
+        self.assert_screen(with_title)
+        self.tmux.send("Escape")
+        self.assert_screen(expected_main_screen())
+
+    def test_larger_terminal_shows_the_screen_centred(self):
+        self.start()
+        self.tmux.resize(100, 31)
+        blank = " " * 100
+        self.assert_screen([blank] * 3 + [" " * 10 + row + " " * 10
+                                          for row in expected_main_screen()] + [blank] * 3)
+        self.tmux.resize(80, 25)
+        self.assert_screen(expected_main_screen())
+
+    def test_started_in_a_small_terminal_shows_the_notice_first(self):
+        self.start_small(72, 20)
+        self.assert_screen([notice(72, 20).ljust(72)] + [" " * 72] * 19)
+        self.tmux.resize(80, 25)
+        self.wait_for_text("Vantor Character Editor", row=10)
+        self.wait_for_text(TITLE, row=2)
+
+    def start_small(self, width, height):
+        from journey import BINARY, MAKE_SAMPLES
+        from tmux_driver import VantorRun
+        self.run_ = VantorRun(BINARY, MAKE_SAMPLES, width=width, height=height)
+        self.addCleanup(self.run_.stop)
+        self.tmux = self.run_.term
+
+
+if __name__ == "__main__":
+    if shutil.which("tmux") is None:
+        print("tmux is not installed: skipping the end-to-end tests")
+        sys.exit(77)
+    unittest.main()
