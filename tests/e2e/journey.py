@@ -94,7 +94,10 @@ class Journey(unittest.TestCase):
             self.assertEqual("".join(self.tmux.text()).strip(), "")
 
     def snapshot(self):
-        """Every cell's character and look, and the cursor: what a resize must give back."""
+        """Every cell's character and look, and the cursor if shown: what a resize must
+        give back."""
         looks = [[(c.char, c.fg, c.bg, c.bold, c.underline, c.blink, c.reverse) for c in row]
                  for row in self.tmux.cells()[:self.tmux.height]]
-        return looks, self.tmux.display("#{cursor_flag} #{cursor_x} #{cursor_y}")
+        cursor = self.tmux.display("#{cursor_flag} #{cursor_x} #{cursor_y}")
+        # Where a hidden cursor stands is nothing the user sees.
+        return looks, cursor if cursor.startswith("1") else "0"
