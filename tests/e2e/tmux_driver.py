@@ -220,7 +220,8 @@ class ProgramRun:
         settings.update(env or {})
         assignments = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in settings.items())
         program = " ".join(shlex.quote(a) for a in [os.path.abspath(argv[0])] + list(argv[1:]))
-        command = "env -u NO_COLOR -u ESCDELAY %s %s; echo $? > %s; exec sleep 100000" % (
+        # No core files: the crash tests end the program with SIGSEGV and its kin.
+        command = "ulimit -c 0; env -u NO_COLOR -u ESCDELAY %s %s; echo $? > %s; exec sleep 100000" % (
             assignments, program, self.STATUS_FILE)
         self.term = Tmux(width, height)
         self.term.start("sh -c %s" % shlex.quote(command), self.directory)
