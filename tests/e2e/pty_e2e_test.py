@@ -1,0 +1,160 @@
+"""The bytes the real binary writes to its terminal, read through a pseudo-terminal of
+80 x 25: xterm's "meta sends escape" mode saved, set and restored (also when a signal ends
+the program), 8-bit meta never asked for, and no colour sequence at all in monochrome."""
+
+import fcntl
+import os
+import pty
+import re
+import select
+import shutil
+import signal
+import struct
+import sys
+import termios
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from journey import BINARY, MAKE_SAMPLES, TITLE  # noqa: E402
+from tmux_driver import make_sample_directory  # noqa: E402
+
+META_ON = b"\x1b[?1036s\x1b[?1036h"
+META_BACK = b"\x1b[?1036r"
+EIGHT_BIT_META = b"\x1b[?1034h"
+LEAVE_ALTERNATE = b"\x1b[?1049l"
+# SGR sequences, and the colour parameters among them: 30-49 (but 39 and 49, the
+# defaults), 90-107, and the 38/48 extended forms.
+SGR = re.compile(rb"\x1b\[([0-9;]*)m")
+
+
+def colour_parameters(params):
+    values = [int(p) for p in params.split(b";") if p]
+    return [v for v in values if (30 <= v <= 48 and v not in (39,)) or 90 <= v <= 107]
+
+
+class Session:
+    """vantor on a pseudo-terminal of its own, with TERM and further environment."""
+
+    def __init__(self, term, env=None):
+        self.directory = make_sample_directory(MAKE_SAMPLES)
+        environment = {k: v for k, v in os.environ.items() if k not in ("NO_COLOR", "ESCDELAY")}
+        environment.update({"TERM": term, "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}, **(env or {}))
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            try:
+                os.chdir(self.directory)
+                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+                os.execve(os.path.abspath(BINARY), [BINARY], environment)
+            finally:
+                os._exit(127)
+        self.output = b""
+        self.status = None
+
+    def read_until(self, needle, timeout=5.0):
+        deadline = time.monotonic() + timeout
+        while needle not in self.output and time.monotonic() < deadline:
+            if not self._read(deadline - time.monotonic()):
+                break
+        return needle in self.output
+
+    def _read(self, timeout):
+        ready, _, _ = select.select([self.fd], [], [], max(0.0, timeout))
+        if not ready:
+            return False
+        try:
+            data = os.read(self.fd, 65536)
+        except OSError:  # the program has gone and the pty with it
+            return False
+        self.output += data
+        return bool(data)
+
+    def send(self, data, pause=0.15):
+        os.write(self.fd, data)
+        time.sleep(pause)
+
+    def finish(self, timeout=5.0):
+        """Reads everything up to the end and returns the exit status (as the shell
+        gives it: 128 + signal)."""
+        deadline = time.monotonic() + timeout
+        while self._read(deadline - time.monotonic()):
+            pass
+        _, status = os.waitpid(self.pid, 0)
+        os.close(self.fd)
+        self.status = os.waitstatus_to_exitcode(status)
+        return 128 - self.status if self.status < 0 else self.status
+
+    def close(self):
+        if self.status is None:
+            try:
+                os.kill(self.pid, signal.SIGKILL)
+                os.waitpid(self.pid, 0)
+            except (ProcessLookupError, ChildProcessError):
+                pass
+            os.close(self.fd)
+        shutil.rmtree(self.directory, ignore_errors=True)
+
+
+class TerminalBytes(unittest.TestCase):
+    def session(self, term, env=None):
+        s = Session(term, env)
+        self.addCleanup(s.close)
+        self.assertTrue(s.read_until(TITLE.encode()), s.output[-400:])
+        return s
+
+    def quit(self, s):
+        s.send(b"\x1b", pause=0.3)  # closes the title screen
+        s.send(b"\x1bx")            # Alt-X
+        self.assertEqual(s.finish(), 0)
+
+    def test_xterm_meta_mode_set_at_start_and_restored_at_the_end(self):
+        cases = [("quit", None), ("SIGTERM", signal.SIGTERM), ("SIGHUP", signal.SIGHUP)]
+        for how, sig in cases:
+            with self.subTest(ending=how):
+                s = self.session("xterm-256color")
+                self.assertLess(s.output.index(META_ON), s.output.index(TITLE.encode()))
+                if sig is None:
+                    self.quit(s)
+                else:
+                    os.kill(s.pid, sig)
+                    self.assertEqual(s.finish(), 128 + sig)
+                ending = s.output[s.output.rindex(LEAVE_ALTERNATE):]
+                self.assertIn(META_BACK, ending)
+                self.assertEqual(s.output.count(META_ON), 1)
+                self.assertEqual(s.output.count(META_BACK), 1)
+                self.assertNotIn(EIGHT_BIT_META, s.output)
+
+    def test_meta_mode_left_alone_where_the_terminal_is_no_xterm(self):
+        for term in ["tmux-256color", "screen", "vt100"]:
+            with self.subTest(term=term):
+                s = self.session(term)
+                self.quit(s)
+                self.assertNotIn(b"1036", s.output)
+                self.assertNotIn(EIGHT_BIT_META, s.output)
+
+    def test_monochrome_sends_no_colour_at_all(self):
+        for term, env in [("vt100", None), ("xterm-256color", {"NO_COLOR": "1"}),
+                          ("tmux-256color", {"NO_COLOR": "yes"})]:
+            with self.subTest(term=term, env=env):
+                s = self.session(term, env)
+                s.send(b"\x1b", pause=0.3)
+                s.send(b"v")
+                s.send(b"r")  # the race list: the bar must stand out without colour
+                s.send(b"\x1b")
+                s.send(b"\x1b", pause=0.3)
+                self.quit(s)
+                colours = [m.group(0) for m in SGR.finditer(s.output)
+                           if colour_parameters(m.group(1))]
+                self.assertEqual(colours, [])
+                self.assertTrue(any(m.group(1) for m in SGR.finditer(s.output)),
+                                "no attributes at all: monochrome would not be legible")
+
+    def test_an_empty_no_color_still_gives_colours(self):
+        s = self.session("xterm-256color", {"NO_COLOR": ""})
+        self.quit(s)
+        self.assertTrue(any(colour_parameters(m.group(1)) for m in SGR.finditer(s.output)))
+
+
+if __name__ == "__main__":
+    unittest.main()
