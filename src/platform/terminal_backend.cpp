@@ -187,8 +187,7 @@ bool TerminalBackend::Impl::start(std::string& error) {
   prepareRestoreText();
   setCursorVisibility(0);
   measure();
-  erase();
-  refresh();
+  erase(); // the first present paints everything, after clearing the terminal
   return true;
 }
 
