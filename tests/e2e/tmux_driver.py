@@ -14,11 +14,12 @@ import time
 _ANSI_TO_PC = [0, 4, 2, 6, 1, 5, 3, 7]
 
 
-# VT100 line-drawing characters, as tmux's capture-pane -e shows them between SO and SI.
-_DEC_GRAPHICS = dict(zip("`afghjklmnopqrstuvwxyz{|}~",
+# VT100 line-drawing characters, as tmux's capture-pane -e shows them between SO and SI,
+# with the arrows and block that tmux draws for the letters beyond VT100's set.
+_DEC_GRAPHICS = dict(zip("`afghjklmnopqrstuvwxyz{|}~+,-.0",
                          "\u25c6\u2592\u00b0\u00b1\u2592\u2518\u2510\u250c\u2514\u253c"
                          "\u23ba\u23bb\u2500\u23bc\u23bd\u251c\u2524\u2534\u252c\u2502"
-                         "\u2264\u2265\u03c0\u2260\u00a3\u00b7"))
+                         "\u2264\u2265\u03c0\u2260\u00a3\u00b7\u2192\u2190\u2191\u2193\u2588"))
 
 
 class Cell:
