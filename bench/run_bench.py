@@ -251,11 +251,11 @@ def run(args):
 
         opened = key("l")
         closed = key("Esc")
-        report.bytes_row("open value dialog (L)", opened)
-        report.bytes_row("close value dialog (Esc)", closed)
         limit = int(1.2 * VALUE_DIALOG_CELLS)
-        report.bytes_row("value dialog open + close", opened + closed,
-                         "<= %d B (1.2 x %d cells)" % (limit, VALUE_DIALOG_CELLS), limit)
+        target = "<= %d B (1.2 x %d cells)" % (limit, VALUE_DIALOG_CELLS)
+        report.bytes_row("open value dialog (L)", opened, target, limit)
+        report.bytes_row("close value dialog (Esc)", closed, target, limit)
+        report.bytes_row("value dialog open + close", opened + closed, target, limit)
 
         pages = [key("PgDn") for _ in range(3)]
         report.bytes_row("page the sheet (PgDn)", max(pages, key=len))
@@ -300,7 +300,7 @@ def main():
     p.add_argument("--samples", required=True)
     p.add_argument("--minimal", required=True)
     p.add_argument("--term", default="xterm-256color")
-    p.add_argument("--runs", type=int, default=15, help="start-up runs, median taken")
+    p.add_argument("--runs", type=int, default=21, help="start-up runs, median taken")
     p.add_argument("--title-seconds", type=float, default=4.0)
     p.add_argument("--dump", help="write each interaction's bytes into this directory")
     args = p.parse_args()
