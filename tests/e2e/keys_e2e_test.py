@@ -30,16 +30,18 @@ KEYS = [
 
 
 class KeysArrive(unittest.TestCase):
-    def probe(self, term, keys, text=None):
+    def probe(self, term, keys, text=None, env=None, gap=None):
+        """The key presses the probe read for the keys sent; with `gap`, each key is sent
+        on its own that many seconds after the last."""
         directory = tempfile.mkdtemp(prefix="vantor-keys-")
-        run = ProgramRun([KEY_PROBE, "keys.log"], directory, term=term)
+        run = ProgramRun([KEY_PROBE, "keys.log"], directory, term=term, env=env)
         self.addCleanup(run.stop)
         ready = run.term.wait_until(lambda: "key probe ready" in run.term.text()[0])
         self.assertTrue(ready, "\n".join(run.term.text()))
         # Keys go in batches, so their bytes may arrive together as a real terminal's
         # would; only a lone Esc waits out the Esc delay, lest it join the next key.
         batch = []
-        for key in list(keys) + [None]:
+        for key in ([] if gap else list(keys)) + [None]:
             if key is None or key == "Escape":
                 if batch:
                     run.term.tmux("send-keys", "-t", "main", *batch)
@@ -48,6 +50,8 @@ class KeysArrive(unittest.TestCase):
                     run.term.send(key, pause=0.15)
             else:
                 batch.append(key)
+        if gap:
+            run.term.send(*keys, pause=gap)
         if text:
             run.term.tmux("send-keys", "-t", "main", "-l", text)
         run.term.send("C-q")
@@ -67,6 +71,15 @@ class KeysArrive(unittest.TestCase):
 
     def test_typed_characters_become_code_page_437(self):
         self.assertEqual(self.probe("tmux-256color", [], text="é╔½"), [(0x82, 0), (0xC9, 0), (0xAB, 0)])
+
+    def test_esc_then_a_letter_is_alt_only_within_the_esc_delay(self):
+        # 0.3 s between Esc and the letter: well past the usual 25 ms, well within the
+        # 3 s an ESCDELAY in the environment asks for.
+        cases = [(None, [(27, 0), (97, 0)]), ({"ESCDELAY": "3000"}, [(0, 30)])]
+        for env, expected in cases:
+            with self.subTest(env=env):
+                self.assertEqual(self.probe("tmux-256color", ["Escape", "a"], env=env, gap=0.3),
+                                 expected)
 
 
 if __name__ == "__main__":
