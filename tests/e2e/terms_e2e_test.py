@@ -36,6 +36,12 @@ class TermJourney(Journey):
     def monochrome(self):
         return self.term == "vt100" or bool((self.env or {}).get("NO_COLOR"))
 
+    def send(self, *keys, pause=None):
+        """Keys with short pauses, as every step below waits for its screen anyway; Esc
+        still waits out the Esc delay, lest it join the next key as Alt."""
+        for key in keys:
+            self.tmux.send(key, pause=pause or (0.15 if key == "Escape" else 0.05))
+
     def wrong_looks(self, expectations):
         """(column, row, PC attribute) cells that do not show their colours, or in
         monochrome their looks with no colour at all."""
@@ -62,16 +68,16 @@ class TermJourney(Journey):
         self.assertEqual(coloured, [])
 
     def open_and_close(self, key, text, row):
-        self.tmux.send(key)
+        self.send(key)
         self.wait_for_text(text, row=row)
-        self.tmux.send("Escape")
+        self.send("Escape")
         self.assert_screen(expected_main_screen())
 
     def test_journey(self):
         run = self.start(term=self.term, env=self.env, dismiss_title=False)
         original = run.read("ROSTER.CHR")
         self.wait_for_text("Vantor Character Editor", row=10)
-        self.tmux.send("Escape")
+        self.send("Escape")
         self.assert_screen(expected_main_screen())
         self.assert_looks(MAIN_SCREEN_COLOURS)
         if self.monochrome:
@@ -84,11 +90,11 @@ class TermJourney(Journey):
         self.open_and_close("M-g", "GAME VERSION", 9)
 
         # Ctrl-PgDn puts the bar on the last race; Enter stores it.
-        self.tmux.send("v")
+        self.send("v")
         self.wait_for_text("Name: Aldric", row=3)
-        self.tmux.send("r")
+        self.send("r")
         self.wait_for_text("RACES", row=6)
-        self.tmux.send("C-PageDown")
+        self.send("C-PageDown")
         # (Letters only: a blank's foreground is nothing anyone sees, and tmux may not
         # keep it where the terminal erases rather than writes.)
         bar = [(x, 13, 0x0F) for x in (32, 33, 36)]
@@ -96,37 +102,37 @@ class TermJourney(Journey):
         self.assertEqual(self.tmux.text()[12][30:40], " Gnome    ")
         if self.monochrome:
             self.assert_no_colour_anywhere()
-        self.tmux.send("Enter")
+        self.send("Enter")
         self.wait_for_text("Race: Gnome ", row=4)
 
         # In the weapons' object list, 35 entries in 21 rows, Ctrl-PgDn (unlike PgDn) goes
         # to the very last entry, on the last row, with the up mark below.
-        self.tmux.send("o")
+        self.send("o")
         self.wait_for_text("*.ITM", row=11)
         if self.tmux.text()[12][30:44] == " WEAPONS.ITM  ":
-            self.tmux.send("Down")
-        self.tmux.send("Enter")
+            self.send("Down")
+        self.send("Enter")
         self.wait_for_text("Aldric's objects", row=8)
-        self.tmux.send("Down", "Enter")
+        self.send("Down", "Enter")
         self.wait_for_text("OBJECT LIST", row=2)
-        self.tmux.send("C-PageDown")
+        self.send("C-PageDown")
         self.wait_for_text(" Moon Sickle ", row=23)
         self.assert_looks([(53, 23, 0x0F), (57, 23, 0x0F), (53, 22, 0x70), (53, 3, 0x70)])
         self.assertEqual(self.tmux.text()[23][75:78], "\u2500\u2191\u2518")
-        self.tmux.send("Escape", pause=0.3)
+        self.send("Escape", pause=0.3)
         self.wait_for_text(SLOT_STATUS, row=25)
-        self.tmux.send("Escape", pause=0.3)
+        self.send("Escape", pause=0.3)
         self.wait_for_text(SHEET_STATUS, row=25)
-        self.tmux.send("Escape")
+        self.send("Escape")
         self.assert_screen(expected_main_screen(marker="*"))
 
-        self.tmux.send("F2")
+        self.send("F2")
         self.assert_screen(expected_main_screen())
         expected = bytearray(occupied_records(original))
         expected[RACE] = GNOME
         self.assertEqual(run.read("ROSTER.CHR"), bytes(expected))
 
-        self.tmux.send("M-x")
+        self.send("M-x")
         self.assert_terminal_given_back(alternate_screen=self.term != "vt100")
 
 
