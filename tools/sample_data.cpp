@@ -122,10 +122,10 @@ Bytes sampleWeapons() {
       "Silver Dagger","Frost Blade",   "Flame Sword",  "Thunder Maul", "Rune Spear",
       "Shadow Knife", "Oaken Club",    "Bone Wand",    "Crystal Rod",  "Storm Staff",
       "Ember Sling",  "Glass Arrow",   "Iron Fist",    "Moon Sickle"};
-  std::vector<ObjectSpec> specs;
+  std::vector<ObjectSpec> entries;
   int i = 0;
-  for (const char* n : names) specs.push_back({n, uint8_t(i++ % 5 == 4 ? 1 : 0)});
-  return objectFile(specs);
+  for (const char* n : names) entries.push_back({n, uint8_t(i++ % 5 == 4 ? 1 : 0)});
+  return objectFile(entries);
 }
 
 Bytes sampleArmour() {

@@ -245,10 +245,10 @@ TEST_F(Inventory, ObjectListBoxHeightAndScrollMark) {
   const std::vector<BoxCase> cases = {
       {0, 12, 14, 0xC4}, {19, 2, 23, 0xC4}, {20, 2, 24, 0xC4}, {34, 2, 24, 25}};
   for (const auto& c : cases) {
-    std::vector<samples::ObjectSpec> specs;
+    std::vector<samples::ObjectSpec> entries;
     for (std::size_t i = 0; i < c.objects; ++i)
-      specs.push_back({"Obj" + std::to_string(i), 0});
-    dir.write("X.ITM", c.objects ? samples::objectFile(specs) : samples::Bytes(50, 'x'));
+      entries.push_back({"Obj" + std::to_string(i), 0});
+    dir.write("X.ITM", c.objects ? samples::objectFile(entries) : samples::Bytes(50, 'x'));
     screen::TextScreen list{};
     ScriptedBackend backend;
     openInventory(backend).enter().call([&] { list = liveScreen(); }).esc().esc();

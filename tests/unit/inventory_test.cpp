@@ -15,18 +15,18 @@ using samples::CharacterBuilder;
 
 namespace {
 
-ObjectCatalogue catalogueOf(const std::vector<samples::ObjectSpec>& specs) {
+ObjectCatalogue catalogueOf(const std::vector<samples::ObjectSpec>& entries) {
   ObjectCatalogue cat;
-  objects::readObjectFile(samples::objectFile(specs), cat);
+  objects::readObjectFile(samples::objectFile(entries), cat);
   return cat;
 }
 
 ObjectCatalogue thirtyObjects() {
-  std::vector<samples::ObjectSpec> specs;
+  std::vector<samples::ObjectSpec> entries;
   for (int i = 0; i < 30; ++i)
-    specs.push_back({"Object " + std::to_string(i), 0});
-  specs[7].name = "A name of exactly 24 chr";
-  return catalogueOf(specs);
+    entries.push_back({"Object " + std::to_string(i), 0});
+  entries[7].name = "A name of exactly 24 chr";
+  return catalogueOf(entries);
 }
 
 struct SlotCase {
@@ -68,9 +68,9 @@ TEST(SlotEntry, EmptyCatalogueShowsEveryOccupiedSlotAsUnknown) {
 }
 
 TEST(SlotEntry, ReachesTheLastOfTwoHundredFiftySixObjects) {
-  std::vector<samples::ObjectSpec> specs(256, {"x", 0});
-  specs[255].name = "Last";
-  const ObjectCatalogue cat = catalogueOf(specs);
+  std::vector<samples::ObjectSpec> entries(256, {"x", 0});
+  entries[255].name = "Last";
+  const ObjectCatalogue cat = catalogueOf(entries);
   const CharacterRecord r = CharacterBuilder("Ann").slot(8, 255, 0, 0).build();
   EXPECT_EQ(slotEntry(r, 8, cat), " Last");
 }
