@@ -17,6 +17,9 @@ RECORD_SIZE = 94
 MENU = "    View/Edit    Restore    Quit"
 STATUS = " F2-Save  Alt-X-Quit  Shift-F10-Title  Alt-A-Author Info  Alt-G-Game Version"
 TITLE = "Bard's Tale Construction Set"
+SHEET_STATUS = " Press highlighted letter or Esc"
+# The pick-list bar and the text around it.
+BAR, TEXT = 0x0F, 0x70
 
 # The terminals the backend must serve; vt100 has no colours and no alternate screen.
 TERMS = ["tmux-256color", "screen", "screen-256color", "xterm-256color", "vt100"]
@@ -47,6 +50,11 @@ MAIN_SCREEN_COLOURS = [
 ]
 
 
+def sheet_line(rows, row):
+    """Row `row` of the sheet's inner window: screen columns 4 to 26."""
+    return rows[row + 1][3:26]
+
+
 def occupied_records(data):
     size = RECORD_SIZE
     return b"".join(data[i:i + size] for i in range(0, len(data), size) if data[i] != 0)
@@ -72,6 +80,22 @@ class Journey(unittest.TestCase):
         got = self.tmux.wait_until(lambda: self.tmux.text() == expected)
         if not got:
             self.assertEqual("\n".join(self.tmux.text()), "\n".join(expected))
+
+    def wait_for(self, predicate, what):
+        shown = self.tmux.wait_until(lambda: predicate(self.tmux.text()))
+        self.assertTrue(shown, what + ":\n" + "\n".join(self.tmux.text()))
+
+    def assert_bar(self, first_row, last_row, x1, x2, bar_row):
+        """Every cell of the list window is in the text colour except the bar's line,
+        which is bright white on black across the whole window width."""
+        def wrong():
+            cells = self.tmux.cells()
+            return ["cell (%d, %d) %r should be 0x%02X" % (x, y, cells[y - 1][x - 1], want)
+                    for y in range(first_row, last_row + 1)
+                    for want in [BAR if y == bar_row else TEXT]
+                    for x in range(x1, x2 + 1) if cells[y - 1][x - 1].pc_attr() != want]
+        self.tmux.wait_until(lambda: not wrong())
+        self.assertEqual(wrong(), [])
 
     def wait_for_text(self, text, row=None):
         def seen():

@@ -9,37 +9,15 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from journey import Journey, expected_main_screen, occupied_records  # noqa: E402
+from journey import (Journey, expected_main_screen, occupied_records,  # noqa: E402
+                     BAR, SHEET_STATUS, TEXT, sheet_line)
 
 CHAR_CLASS = 19
 CLASSES = ["Warrior", "Paladin", "Rogue", "Bard", "Hunter", "Monk", "Conjurer", "Magician",
            "Sorcerer", "Wizard", "Archmage", "Monster", "Illusion"]
-SHEET_STATUS = " Press highlighted letter or Esc"
-BAR, TEXT = 0x0F, 0x70
-
-
-def sheet_line(rows, row):
-    """Row `row` of the sheet's inner window: screen columns 4 to 26."""
-    return rows[row + 1][3:26]
 
 
 class ListJourney(Journey):
-    def wait_for(self, predicate, what):
-        shown = self.tmux.wait_until(lambda: predicate(self.tmux.text()))
-        self.assertTrue(shown, what + ":\n" + "\n".join(self.tmux.text()))
-
-    def assert_bar(self, first_row, last_row, x1, x2, bar_row):
-        """Every cell of the list window is in the text colour except the bar's line,
-        which is bright white on black across the whole window width."""
-        def wrong():
-            cells = self.tmux.cells()
-            return ["cell (%d, %d) %r should be 0x%02X" % (x, y, cells[y - 1][x - 1], want)
-                    for y in range(first_row, last_row + 1)
-                    for want in [BAR if y == bar_row else TEXT]
-                    for x in range(x1, x2 + 1) if cells[y - 1][x - 1].pc_attr() != want]
-        self.tmux.wait_until(lambda: not wrong())
-        self.assertEqual(wrong(), [])
-
     def test_choose_the_last_class_and_leave_the_race_list_with_esc(self):
         run = self.start()
         original = run.read("ROSTER.CHR")

@@ -10,13 +10,12 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from journey import Journey, expected_main_screen, occupied_records  # noqa: E402
+from journey import (Journey, expected_main_screen, occupied_records,  # noqa: E402
+                     BAR, SHEET_STATUS, TEXT)
 
 SLOT_ITEM, SLOT_FLAGS, SLOT_EXTRA = 40, 41, 56  # of slot 1; slot k is 2 (k - 1) or k - 1 on
-SHEET_STATUS = " Press highlighted letter or Esc"
 SLOT_STATUS = " Choose object to change or press Esc"
 OBJECT_STATUS = " Choose new object or press Esc to leave it the same"
-BAR, TEXT = 0x0F, 0x70
 DOWN_MARK, UP_MARK = "\u2193", "\u2191"
 # The sample weapons file, objects 13 to 33: the last page of the object list.
 LAST_PAGE = ["Crossbow", "Throwing Star", "Flail", "Morning Star", "Trident", "Scimitar",
@@ -37,21 +36,6 @@ def object_line(rows, y):
 
 
 class ObjectJourney(Journey):
-    def wait_for(self, predicate, what):
-        shown = self.tmux.wait_until(lambda: predicate(self.tmux.text()))
-        self.assertTrue(shown, what + ":\n" + "\n".join(self.tmux.text()))
-
-    def assert_bar(self, first_row, last_row, x1, x2, bar_row):
-        """The bar's line is bright white on black across the window, the rest is text."""
-        def wrong():
-            cells = self.tmux.cells()
-            return ["cell (%d, %d) %r should be 0x%02X" % (x, y, cells[y - 1][x - 1], want)
-                    for y in range(first_row, last_row + 1)
-                    for want in [BAR if y == bar_row else TEXT]
-                    for x in range(x1, x2 + 1) if cells[y - 1][x - 1].pc_attr() != want]
-        self.tmux.wait_until(lambda: not wrong())
-        self.assertEqual(wrong(), [])
-
     def test_choose_an_object_for_a_slot_and_save(self):
         run = self.start()
         original = run.read("ROSTER.CHR")

@@ -9,23 +9,13 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from journey import Journey, expected_main_screen, occupied_records  # noqa: E402
+from journey import (Journey, expected_main_screen, occupied_records,  # noqa: E402
+                     RECORD_SIZE, SHEET_STATUS, sheet_line)
 
-RECORD_SIZE = 94
 MAX_HP, CUR_HP = 32, 34
-SHEET_STATUS = " Press highlighted letter or Esc"
-
-
-def sheet_line(rows, row):
-    """Row `row` of the sheet's inner window: screen columns 4 to 26."""
-    return rows[row + 1][3:26]
 
 
 class SheetJourney(Journey):
-    def wait_for(self, predicate, what):
-        shown = self.tmux.wait_until(lambda: predicate(self.tmux.text()))
-        self.assertTrue(shown, what + ":\n" + "\n".join(self.tmux.text()))
-
     def test_change_max_hit_points_and_save(self):
         run = self.start()
         original = run.read("ROSTER.CHR")
