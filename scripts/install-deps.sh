@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 # Quiet and quick when everything is there already.
 set -eu
-packages="g++ cmake ninja-build libncurses-dev libgtest-dev tmux"
+packages="g++ clang libclang-rt-dev cmake ninja-build libncurses-dev libgtest-dev tmux"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -1,0 +1,152 @@
+// Writes the seed corpus of every fuzz target: one directory per target under the
+// directory given, each input a small journey or file made from the sample builders.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "program_input.h"
+#include "sample_data.h"
+#include "screen/text_screen.h"
+
+namespace {
+
+using fuzzing::Bytes;
+using fuzzing::Encoder;
+using samples::CharacterBuilder;
+namespace fs = std::filesystem;
+namespace scan = screen::scan;
+
+Bytes recordBytes(const roster::CharacterRecord& r) { return Bytes(r.bytes.begin(), r.bytes.end()); }
+
+std::vector<Bytes> rosterSeeds() {
+  const Bytes sample = samples::sampleRoster();
+  Bytes gaps = samples::rosterFile({samples::emptyRecord(), CharacterBuilder("Ann").build(),
+                                    samples::emptyRecord(), CharacterBuilder("Bo").build()});
+  Bytes partial = samples::rosterFile({CharacterBuilder("Cy").build(), CharacterBuilder("Di").build()});
+  partial.resize(200, 0x77);
+  Bytes full;
+  for (int i = 0; i < 102; ++i) {
+    const Bytes r = recordBytes(i % 7 == 3 ? samples::emptyRecord()
+                                           : CharacterBuilder("N" + std::to_string(i)).build());
+    full.insert(full.end(), r.begin(), r.end());
+  }
+  Bytes noName(16, 'X'); // a name area without a zero byte
+  noName.resize(roster::recordSize, 0);
+  return {sample, gaps, partial, full, noName, Bytes(93, 'A'), samples::rosterFile({samples::emptyRecord()})};
+}
+
+// Number inputs: range choice, current, minimum, maximum, box, label, round-trip value,
+// then the reader's text, a line break and the dialog's keys.
+Bytes numberInput(uint8_t range, int32_t current, const std::string& text, const std::string& keys,
+                  int32_t value = 0) {
+  Bytes b = {range};
+  auto s32 = [&](int32_t v) {
+    for (int k = 0; k < 4; ++k) b.push_back(uint8_t(uint32_t(v) >> (8 * k)));
+  };
+  s32(current);
+  s32(-5);
+  s32(500);
+  b.insert(b.end(), {21, 9, 2, uint8_t(range)});
+  s32(value);
+  b.insert(b.end(), text.begin(), text.end());
+  b.push_back('\n');
+  b.insert(b.end(), keys.begin(), keys.end());
+  return b;
+}
+
+std::vector<Bytes> numberSeeds() {
+  return {numberInput(0, 5, "007", "0\r100\r99\r"),
+          numberInput(1, 0, "2147483647", "2147483648\r-2147483648\r2147483647\r", 2147483647),
+          numberInput(2, 25, "  42", "$1F\r", -1),
+          numberInput(5, 0, "-$1", "-32769\r-32768\r", -32768),
+          numberInput(3, 7, "+5", "\r"),
+          numberInput(4, 1, "$", "123456789012\b\r"),
+          numberInput(7, 3, "$FFFFFFFF", std::string("12") + '\0' + char(scan::home) + "4\r"),
+          numberInput(9, 9, "-$80000000", "abc\x1b"),
+          numberInput(6, 200, " 4 2", "  42\r", int32_t(0x80000000u)),
+          numberInput(0, 0, "$100000000", "\n\a\t5\r")};
+}
+
+Bytes character(const std::string& name, int race = 0) {
+  return recordBytes(CharacterBuilder(name).race(uint8_t(race)).level(3).curLevel(3)
+                         .hitPoints(4, 20).spellPoints(1, 6).condition(2).build());
+}
+
+// A roster of three characters and an empty slot, and one object file of twelve objects.
+Encoder plain(int files = 1, int extras = 0, int name = 0) {
+  Encoder e(name, 20, files, extras, false, 4, 0);
+  e.record(character("Ann")).record(recordBytes(samples::emptyRecord()))
+      .record(character("Bo", 3)).record(character("Cy", 9));
+  for (int f = 0; f < files; ++f) e.objectFile(12, {});
+  return e;
+}
+
+std::vector<Bytes> programSeeds() {
+  std::vector<Bytes> seeds;
+  // Title screen, each information screen, quit.
+  seeds.push_back(plain().delayed(3).ch(27).scan(scan::shiftF10).delayed(2).ch(' ').scan(scan::altA)
+                      .ch(27).scan(scan::altG).ch('x').scan(scan::altX).bytes());
+  // Every sheet command with ordinary answers, then save and quit.
+  seeds.push_back(plain().ch(27).ch('v').text("NBob\r").text("R").scan(scan::down).ch(13)
+                      .text("C").scan(scan::down).ch(13).text("L50\rX1000\rH$1F\rM5\rA3\rB-5\rG99\r")
+                      .text("S").ch(13).text("18\r").ch(27).text("P").scan(scan::down).ch(13)
+                      .text("7\r").ch(27).scan(scan::pgDn).scan(scan::pgUp).ch(27)
+                      .scan(scan::f2).scan(scan::altX).bytes());
+  // The inventory with one object file, the list scrolled.
+  seeds.push_back(plain().ch(27).ch('V').ch('O').ch(13).repeat(15).scan(scan::down).ch(13)
+                      .scan(scan::del).scan(scan::end).scan(scan::home).ch(27).ch(27).ch(27)
+                      .ch('q').ch('y').bytes());
+  // Several object files to choose from, a read-only one, a directory, 22 more.
+  seeds.push_back(plain(3, 15).ch(27).text("VO").scan(scan::down).ch(13).ch(13).ch(27).ch(27)
+                      .text("O").ch(27).ch(27).ch(27).ch('Q').ch('n').bytes());
+  // No object file: the error box.
+  seeds.push_back(plain(0, 2).ch(27).text("vo").ch(' ').ch(27).text("R").scan(scan::altQ).ch(27)
+                      .scan(scan::altX).ch('N').bytes());
+  // Restore, then the quit question answered by extended keys.
+  seeds.push_back(plain().ch(27).ch('r').scan(scan::altX).scan(89).bytes());
+  // A long file name and edits with bad input asked again.
+  seeds.push_back(plain(1, 0, 2).ch(27).text("vh0\r99999\r\x1bn\r").text("nabcdefghijklmnopq\r")
+                      .ch(27).scan(scan::altV).ch(27).scan(scan::altX).ch('Y').bytes());
+  // A roster past a hundred records with a trailing piece, and 300 objects.
+  Encoder big(3, 0, 1, 0, false, 103, 50);
+  for (int i = 0; i < 103; ++i) big.record(character("P" + std::to_string(i)));
+  big.raw(Bytes(50, 0x11)).objectFile(300, {});
+  seeds.push_back(big.ch(27).ch('V').repeat(33).scan(scan::pgDn).ch('O').ch(13).repeat(33)
+                      .scan(scan::pgDn).ch(13).ch(27).ch(27).scan(scan::f2).scan(scan::altX).bytes());
+  // Refused at start-up: read-only roster, and one with no character.
+  seeds.push_back(Encoder(0, 0, 0, 0, true, 1, 0).record(character("Ro")).ch(27).bytes());
+  seeds.push_back(Encoder(0, 0, 0, 0, false, 1, 10).record(recordBytes(samples::emptyRecord()))
+                      .raw(Bytes(10, 1)).bytes());
+  return seeds;
+}
+
+bool writeSeeds(const fs::path& dir, const std::vector<Bytes>& seeds) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  for (std::size_t i = 0; i < seeds.size(); ++i) {
+    std::ofstream out(dir / ("seed-" + std::to_string(i)), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(seeds[i].data()), std::streamsize(seeds[i].size()));
+    if (!out) return false;
+  }
+  return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: make-fuzz-seeds DIR\n";
+    return 2;
+  }
+  const fs::path root = argv[1];
+  const bool ok = writeSeeds(root / "roster_fuzz", rosterSeeds()) &&
+                  writeSeeds(root / "number_fuzz", numberSeeds()) &&
+                  writeSeeds(root / "program_fuzz", programSeeds());
+  if (!ok) {
+    std::cerr << "make-fuzz-seeds: cannot write into " << root << '\n';
+    return 1;
+  }
+  return 0;
+}
