@@ -37,6 +37,33 @@ std::vector<Bytes> rosterSeeds() {
   return {sample, gaps, partial, full, noName, Bytes(93, 'A'), samples::rosterFile({samples::emptyRecord()})};
 }
 
+// Object files: a few objects with flags, names of every length, none at all, a
+// remainder, more than 256 objects; the first record's bytes 40..63 are the slots the
+// inventory editor works on.
+std::vector<Bytes> catalogueSeeds() {
+  std::vector<Bytes> seeds;
+  seeds.push_back(samples::sampleWeapons());
+  seeds.push_back(samples::sampleArmour());
+  seeds.push_back(samples::objectFile({{"Dagger", 0}, {"Magic Ring", 1}, {"", 128}}));
+  Bytes slots = samples::objectFile({{"Sword", 1}, {std::string(30, 'L'), 0}});
+  const uint8_t items[8] = {1, 0, 7, 255, 0, 2, 0, 1};
+  const uint8_t flags[8] = {0, 64, 128, 32, 64, 160, 64, 1};
+  for (int k = 0; k < 8; ++k) {
+    slots[std::size_t(40 + 2 * k)] = items[k];
+    slots[std::size_t(41 + 2 * k)] = flags[k];
+    slots[std::size_t(56 + k)] = uint8_t(k * 40);
+  }
+  seeds.push_back(slots);
+  Bytes noZero(94 * 2 + 12, 'Z'); // no zero byte anywhere and a remainder
+  seeds.push_back(noZero);
+  seeds.push_back(Bytes(50, 7));
+  seeds.push_back({});
+  std::vector<samples::ObjectSpec> many;
+  for (int i = 0; i < 260; ++i) many.push_back({"Item " + std::to_string(i), uint8_t(i % 2)});
+  seeds.push_back(samples::objectFile(many));
+  return seeds;
+}
+
 // Number inputs: range choice, current, minimum, maximum, box, label, round-trip value,
 // then the reader's text, a line break and the dialog's keys.
 Bytes numberInput(uint8_t range, int32_t current, const std::string& text, const std::string& keys,
@@ -143,6 +170,7 @@ int main(int argc, char** argv) {
   const fs::path root = argv[1];
   const bool ok = writeSeeds(root / "roster_fuzz", rosterSeeds()) &&
                   writeSeeds(root / "number_fuzz", numberSeeds()) &&
+                  writeSeeds(root / "catalogue_fuzz", catalogueSeeds()) &&
                   writeSeeds(root / "program_fuzz", programSeeds());
   if (!ok) {
     std::cerr << "make-fuzz-seeds: cannot write into " << root << '\n';

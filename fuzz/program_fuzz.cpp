@@ -4,6 +4,8 @@
 // for a key and aborts on the first broken invariant.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -150,9 +152,37 @@ struct Watcher {
       for (std::size_t b = 0; b < roster::recordSize; ++b)
         if (uninterpreted(b)) FUZZ_REQUIRE(now.bytes[b] == was.bytes[b]);
       checkFields(now, was);
-      differs = differs || now.bytes != saved[i].bytes;
+      differs = differs || (now.bytes != saved[i].bytes && !onlyCompacted(now, saved[i]));
     }
     if (differs) FUZZ_REQUIRE(r.modified); // a change not yet saved is always marked
+  }
+
+  // Leaving the inventory moves the occupied slots to the front without marking the
+  // roster: the same objects in the same order, nothing the user has to save.
+  static bool onlyCompacted(const roster::CharacterRecord& now, const roster::CharacterRecord& was) {
+    for (std::size_t b = 0; b < roster::recordSize; ++b)
+      if ((b < 40 || b >= 64) && now.bytes[b] != was.bytes[b]) return false;
+    struct Slot {
+      uint8_t item, flags, extra;
+      bool operator==(const Slot&) const = default;
+    };
+    auto occupied = [](const roster::CharacterRecord& r, bool& packed) {
+      std::vector<Slot> out;
+      bool gap = false;
+      packed = true;
+      for (int k = 1; k <= 8; ++k) {
+        if (r.slotFlags(k) & 64) {
+          gap = true;
+          continue;
+        }
+        if (gap) packed = false;
+        out.push_back({r.slotItem(k), r.slotFlags(k), r.slotExtra(k)});
+      }
+      return out;
+    };
+    bool packedNow = false, packedWas = false;
+    const bool sameObjects = occupied(now, packedNow) == occupied(was, packedWas);
+    return sameObjects && packedNow;
   }
 
   bool wasSaveKey() const {
@@ -215,6 +245,9 @@ public:
   screen::KeyPress waitKey() override {
     watcher_.beforeKey(true);
     watcher_.lastKey = script_.waitKey();
+    if (trace_) // for reading a finding: FUZZ_TRACE=1 program_fuzz crash-file
+      std::fprintf(stderr, "key %s %d\n", watcher_.lastKey.ch ? "ch" : "scan",
+                   watcher_.lastKey.ch ? watcher_.lastKey.ch : watcher_.lastKey.scan);
     return watcher_.lastKey;
   }
   bool keyReady(int timeoutMs) override {
@@ -227,6 +260,7 @@ public:
 private:
   testsupport::ScriptedBackend& script_;
   Watcher& watcher_;
+  bool trace_ = std::getenv("FUZZ_TRACE") != nullptr;
 };
 
 void clearDirectory(const fs::path& dir) {
