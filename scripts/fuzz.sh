@@ -63,7 +63,7 @@ if [ $smoke = 1 ]; then
   exit $status
 fi
 
-jobs=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
+jobs=${FUZZ_JOBS:-2} # the targets share the machine with everything else
 logs="$build/fuzz-logs"
 mkdir -p "$logs"
 echo "fuzzing ${targets[*]} for ${seconds}s each, $jobs at a time"
