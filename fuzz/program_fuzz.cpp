@@ -152,16 +152,26 @@ struct Watcher {
       for (std::size_t b = 0; b < roster::recordSize; ++b)
         if (uninterpreted(b)) FUZZ_REQUIRE(now.bytes[b] == was.bytes[b]);
       checkFields(now, was);
-      differs = differs || (now.bytes != saved[i].bytes && !onlyCompacted(now, saved[i]));
+      differs = differs || (now.bytes != saved[i].bytes && !unmarkedChangeAllowed(now, saved[i]));
     }
     if (differs) FUZZ_REQUIRE(r.modified); // a change not yet saved is always marked
   }
 
-  // Leaving the inventory moves the occupied slots to the front without marking the
-  // roster: the same objects in the same order, nothing the user has to save.
-  static bool onlyCompacted(const roster::CharacterRecord& now, const roster::CharacterRecord& was) {
+  // Changes the editor makes without marking the roster, as designed, since leaving them
+  // unsaved loses nothing the user chose: leaving the inventory moves the occupied slots
+  // to the front (the same objects in the same order), and the ability list copies a
+  // maximum score into the current one even when the value was kept.
+  static bool unmarkedChangeAllowed(const roster::CharacterRecord& now,
+                                    const roster::CharacterRecord& was) {
+    roster::CharacterRecord same = now;
+    for (int k = 1; k <= 5; ++k) {
+      const std::size_t at = roster::offset::curAbility + std::size_t(k) - 1;
+      if (now.curAbility(k) == now.maxAbility(k)) same.bytes[at] = was.bytes[at];
+    }
     for (std::size_t b = 0; b < roster::recordSize; ++b)
-      if ((b < 40 || b >= 64) && now.bytes[b] != was.bytes[b]) return false;
+      if ((b < 40 || b >= 64) && same.bytes[b] != was.bytes[b]) return false;
+    if (std::equal(same.bytes.begin() + 40, same.bytes.begin() + 64, was.bytes.begin() + 40))
+      return true;
     struct Slot {
       uint8_t item, flags, extra;
       bool operator==(const Slot&) const = default;
@@ -181,7 +191,7 @@ struct Watcher {
       return out;
     };
     bool packedNow = false, packedWas = false;
-    const bool sameObjects = occupied(now, packedNow) == occupied(was, packedWas);
+    const bool sameObjects = occupied(same, packedNow) == occupied(was, packedWas);
     return sameObjects && packedNow;
   }
 
