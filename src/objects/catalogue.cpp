@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "screen/pick_list.h"
+#include "screen/text_screen.h"
 #include "screen/toolkit.h"
 #include "screen/window.h"
 
@@ -14,24 +15,21 @@ namespace {
 
 ObjectCatalogue state;
 
-constexpr uint8_t boxAttr = 112;
-
 // The file list box, sized to hold every name, so it never scrolls. False on Esc.
 bool pickObjectFile(const ObjectCatalogue& cat, std::string& chosen) {
   const int count = cat.fileCount;
   const int a = (23 - count) / 2 + 1;
-  screen::openBox(30, a, 45, a + count + 1, "*.ITM", screen::singleFrame, boxAttr, boxAttr, 2);
-  screen::clearWindow(boxAttr);
+  screen::openBox(30, a, 45, a + count + 1, "*.ITM", screen::singleFrame, screen::dialogAttr,
+                  screen::dialogAttr, 2);
+  screen::clearWindow(screen::dialogAttr);
   screen::showStatus(" Choose object file to use or press ~Esc");
   const std::span<const std::string> items(cat.fileNames.data(), std::size_t(count));
   int16_t selected = 1, top = 1;
-  uint16_t key = 0;
-  screen::pickFromList(items, fileNameCapacity, uint16_t(count), selected, top, key, 2);
-  while (key != 13 && key != 27)
-    screen::pickFromList(items, fileNameCapacity, uint16_t(count), selected, top, key, 0);
+  const uint16_t key =
+      screen::pickEnterOrEsc(items, fileNameCapacity, uint16_t(count), selected, top);
   screen::popWindow();
-  if (key == 27) return false;
-  chosen = cat.fileNames[std::size_t(std::clamp<int>(selected, 1, count) - 1)];
+  if (key == screen::keyEsc) return false;
+  chosen = cat.fileNames[std::size_t(selected - 1)];
   return true;
 }
 

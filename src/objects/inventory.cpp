@@ -8,6 +8,7 @@
 #include "roster/roster.h"
 #include "screen/message_box.h"
 #include "screen/pick_list.h"
+#include "screen/text_screen.h"
 #include "screen/toolkit.h"
 #include "screen/window.h"
 #include "sheet/value_dialog.h"
@@ -15,7 +16,7 @@
 namespace objects {
 namespace {
 
-constexpr uint8_t boxAttr = 112;
+constexpr uint8_t boxAttr = screen::dialogAttr;
 constexpr int slotCount = 8;
 
 bool isEmptySlot(const roster::CharacterRecord& r, int k) {
@@ -40,28 +41,17 @@ bool ensureLoaded(ObjectCatalogue& cat) {
   return false;
 }
 
-// Keeps the object list's remembered position inside the list it is used with.
-void keepListPositionValid(ObjectCatalogue& cat, int count, int rows) {
-  cat.listSelected = int16_t(std::clamp<int>(cat.listSelected, 1, count));
-  cat.listTop = int16_t(std::clamp<int>(cat.listTop, std::max(1, cat.listSelected - rows + 1),
-                                        std::min<int>(cat.listSelected, count - rows + 1)));
-}
-
-// The object list over the slot box. Returns the key that ended it, 13 or 27.
+// The object list over the slot box. Returns the key that ended it, Enter or Esc. The
+// pick list brings the position kept from another character's list back inside this one.
 uint16_t runObjectList(ObjectCatalogue& cat) {
   screen::showStatus(" Choose new object or press ~Esc~ to leave it the same");
   const int count = cat.objectCount + 1;
   const int h = std::min(count, 21);
   const int a = (23 - h) / 2 + 1;
   screen::openBox(51, a, 78, a + h + 1, "OBJECT LIST", screen::singleFrame, boxAttr, boxAttr, 2);
-  keepListPositionValid(cat, count, h);
   const std::span<const std::string> items(cat.objectNames.data(), std::size_t(count));
-  uint16_t key = 0;
-  screen::pickFromList(items, objectNameCapacity, uint16_t(count), cat.listSelected, cat.listTop,
-                       key, 2);
-  while (key != 13 && key != 27)
-    screen::pickFromList(items, objectNameCapacity, uint16_t(count), cat.listSelected, cat.listTop,
-                         key, 0);
+  const uint16_t key = screen::pickEnterOrEsc(items, objectNameCapacity, uint16_t(count),
+                                              cat.listSelected, cat.listTop);
   screen::popWindow();
   return key;
 }
@@ -130,14 +120,13 @@ void editInventory() {
     screen::showStatus(" Choose object to change or press ~Esc");
     screen::pickFromList(lines, slotLineCapacity, slotCount, selected, top, key, redraw);
     redraw = 0;
-    if (key != 13) continue;
-    const int s = std::clamp<int>(selected, 1, slotCount);
-    if (runObjectList(cat) != 13) continue;
-    storeChoice(record, s, cat);
-    lines[std::size_t(s - 1)] = slotEntry(record, s, cat);
+    if (key != screen::keyEnter) continue;
+    if (runObjectList(cat) != screen::keyEnter) continue;
+    storeChoice(record, selected, cat);
+    lines[std::size_t(selected - 1)] = slotEntry(record, selected, cat);
     redraw = 1;
     roster::markModified(true);
-  } while (key != 27);
+  } while (key != screen::keyEsc);
   screen::popWindow();
   compactSlots(record);
 }

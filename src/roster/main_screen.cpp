@@ -17,7 +17,7 @@ namespace {
 
 bool quitRequested = false;
 
-constexpr char keyY = 'Y', keyN = 'N', keyEsc = 27, keyX = 'X';
+constexpr char keyY = 'Y', keyN = 'N', keyX = 'X';
 
 uint8_t upperKey(uint8_t key) { return key >= 'a' && key <= 'z' ? uint8_t(key - 32) : key; }
 
@@ -37,7 +37,7 @@ void runCommand(uint8_t key) {
     // A save that failed keeps the program in the loop: ending now would lose the changes
     // the user just asked to keep. The error box has told why; the marker still shows.
     if (answer == keyY && !saveRoster()) break;
-    if (answer != keyEsc) quitRequested = true;
+    if (answer != screen::keyEsc) quitRequested = true;
     break;
   }
   default:
@@ -119,7 +119,7 @@ uint8_t verifyQuit() {
     key = screen::getKey();
     if (key == 0) key = screen::getKey();
     key = upperKey(key);
-    if (key == keyY || key == keyN || key == keyEsc) break;
+    if (key == keyY || key == keyN || key == screen::keyEsc) break;
   }
   screen::popWindow();
   drawMenuLetters(4);

@@ -140,7 +140,7 @@ uint8_t getKey() {
     state.pendingScan = false;
     return state.pendingScanCode;
   }
-  if (!state.backend) return 27;
+  if (!state.backend) return keyEsc;
   presentScreen();
   const KeyPress key = state.backend->waitKey();
   if (key.ch != 0) return key.ch;

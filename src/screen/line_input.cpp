@@ -8,7 +8,6 @@
 namespace screen {
 namespace {
 
-constexpr uint8_t keyBackspace = 8, keyEnter = 13, keyEsc = 27;
 constexpr std::size_t longestText = 255;
 
 struct Entry {

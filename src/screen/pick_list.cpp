@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint8_t barForeground = 15, barBackground = 0;
 constexpr uint8_t downArrow = 25, upDownArrow = 18, upArrow = 24;
-constexpr uint8_t lastControlKey = 27;
+constexpr uint8_t lastControlKey = keyEsc;
 
 // One call's view of the list. `rows` is the number of lines the positions move over:
 // the window height, or the item count when a caller hands a window taller than its list.
@@ -221,6 +221,17 @@ void pickFromList(std::span<const std::string> items, uint8_t capacity, uint16_t
     highlight(list);
     key = readKey(list);
   }
+}
+
+uint16_t pickEnterOrEsc(std::span<const std::string> items, uint8_t capacity, uint16_t count,
+                        int16_t& selected, int16_t& top) {
+  uint16_t key = 0;
+  int redraw = 2;
+  while (key != keyEnter && key != keyEsc) {
+    pickFromList(items, capacity, count, selected, top, key, redraw);
+    redraw = 0;
+  }
+  return key;
 }
 
 } // namespace screen

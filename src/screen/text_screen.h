@@ -46,6 +46,9 @@ struct KeyPress {
 inline KeyPress charKey(uint8_t c) { return KeyPress{c, 0}; }
 inline KeyPress scanKey(uint8_t s) { return KeyPress{0, s}; }
 
+// Character codes the program acts on.
+constexpr uint8_t keyBackspace = 8, keyEnter = 13, keyEsc = 27;
+
 // Scan codes the program acts on.
 namespace scan {
 constexpr uint8_t f1 = 59, f2 = 60, f10 = 68, shiftF10 = 93;

@@ -17,7 +17,6 @@
 namespace sheet {
 namespace {
 
-constexpr uint16_t keyEnter = 13, keyEsc = 27;
 constexpr int entryCount = 5;
 constexpr uint8_t abilityWidth = 19, spellWidth = 11;
 // Where the value dialog opens over the list.
@@ -82,12 +81,12 @@ void runListDialog(const ListDialog& dialog) {
   int16_t selected = 1, top = 1;
   uint16_t key = 0;
   int redraw = 2;
-  while (key != keyEsc) {
+  while (key != screen::keyEsc) {
     // Again on every pass: the value dialog leaves its own status line behind it.
     screen::showStatus(dialog.status);
     screen::pickFromList(entries, dialog.width, entryCount, selected, top, key, redraw);
     redraw = 0;
-    if (key != keyEnter) continue;
+    if (key != screen::keyEnter) continue;
     dialog.change(selected);
     entries[std::size_t(selected - 1)] = dialog.entry(selected);
     redraw = 1;

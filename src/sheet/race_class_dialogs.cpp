@@ -15,8 +15,6 @@
 namespace sheet {
 namespace {
 
-constexpr uint16_t keyEnter = 13, keyEsc = 27;
-
 struct ChoiceBox {
   int x1, y1, x2, y2;
   std::string_view title;
@@ -37,14 +35,9 @@ bool chooseFrom(const ChoiceBox& box, const roster::NameTable& table, uint8_t in
   const uint16_t count = uint16_t(table.count());
   int16_t selected = index < count ? int16_t(index + 1) : 1;
   int16_t top = 1;
-  uint16_t key = 0;
-  int redraw = 2;
-  while (key != keyEnter && key != keyEsc) {
-    screen::pickFromList(table.items, table.capacity, count, selected, top, key, redraw);
-    redraw = 0;
-  }
+  const uint16_t key = screen::pickEnterOrEsc(table.items, table.capacity, count, selected, top);
   screen::popWindow();
-  if (key != keyEnter) return false;
+  if (key != screen::keyEnter) return false;
   chosen = uint8_t(selected - 1);
   return true;
 }

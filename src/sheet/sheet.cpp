@@ -19,7 +19,6 @@
 namespace sheet {
 namespace {
 
-constexpr uint8_t keyEsc = 27;
 constexpr int black = 0, red = 4, brown = 6;
 
 struct SheetLine {
@@ -171,7 +170,7 @@ void editCharacterSheet() {
     } else {
       runCommandKey(key);
     }
-    if (key == keyEsc) break;
+    if (key == screen::keyEsc) break;
   }
   screen::popWindow();
 }
