@@ -11,7 +11,6 @@
 #include "screen/text_screen.h"
 #include "screen/toolkit.h"
 #include "screen/window.h"
-#include "sheet/value_dialog.h"
 
 namespace objects {
 namespace {
@@ -77,7 +76,7 @@ std::string slotEntry(const roster::CharacterRecord& record, int k, const Object
   if (item < cat.objectCount)
     line += cat.objectNames[std::size_t(item) + 1];
   else
-    line += "Unknown Object #" + sheet::numberText(item);
+    line += "Unknown Object #" + std::to_string(item);
   if (line.size() > slotLineCapacity) line.resize(slotLineCapacity);
   return line;
 }

@@ -29,7 +29,7 @@ std::string CharacterRecord::name() const {
 
 void CharacterRecord::setName(std::string_view text) {
   if (text.empty()) return;
-  if (text.size() > 13) text = text.substr(0, 13);
+  if (text.size() > longestName) text = text.substr(0, longestName);
   for (std::size_t k = 0; k < text.size(); ++k) bytes[k] = uint8_t(text[k]);
   bytes[text.size()] = 0;
 }

@@ -14,6 +14,7 @@ namespace roster {
 
 constexpr std::size_t recordSize = 94;
 constexpr int rosterCapacity = 100;
+constexpr uint8_t longestName = 13; // characters a name may be given
 
 namespace offset {
 constexpr std::size_t name = 0, condition = 16, race = 18, charClass = 19, curAbility = 20,

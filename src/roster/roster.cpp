@@ -36,6 +36,8 @@ void resetRoster() { state = Roster{}; }
 CharacterRecord& record(int slot) { return state.slots[std::size_t(slot - 1)]; }
 CharacterRecord& currentRecord() { return record(state.currentIndex); }
 
+bool hasCurrentRecord() { return state.currentIndex >= 1 && state.currentIndex <= rosterCapacity; }
+
 bool isOccupied(int slot) {
   return slot >= 1 && slot <= rosterCapacity && record(slot).occupied();
 }

@@ -25,6 +25,8 @@ void resetRoster();
 
 CharacterRecord& record(int slot);
 CharacterRecord& currentRecord();
+// True when currentIndex names one of the slots, which the sheet and its dialogs need.
+bool hasCurrentRecord();
 bool isOccupied(int slot);
 std::string nameText(int slot);
 

@@ -12,15 +12,10 @@
 #include "sheet/sheet.h"
 
 namespace sheet {
-namespace {
-
-constexpr uint8_t longestName = 13;
-
-} // namespace
 
 void changeName() {
+  if (!roster::hasCurrentRecord()) return;
   const int slot = roster::roster().currentIndex;
-  if (slot < 1 || slot > roster::rosterCapacity) return;
   screen::showStatus(" Type in new name or press ~Esc");
   screen::openBox(20, 9, 55, 15, "CHANGE NAME", screen::singleFrame, screen::dialogAttr,
                   screen::dialogAttr, 2);
@@ -32,7 +27,7 @@ void changeName() {
   screen::writeLine();
   screen::writeText("Enter new name: ");
   std::string typed;
-  screen::readLine(typed, "", longestName);
+  screen::readLine(typed, "", roster::longestName);
   if (!typed.empty() && typed != screen::escapeResult) {
     roster::record(slot).setName(typed);
     roster::markModified(true);

@@ -65,8 +65,6 @@ const std::array<Command, 13> commands = {{
     {'O', objects::editInventory},
 }};
 
-bool validIndex(int slot) { return slot >= 1 && slot <= roster::rosterCapacity; }
-
 void drawLabels() {
   for (std::size_t i = 0; i < sheetLines.size(); ++i) {
     screen::writeText(sheetLines[i].label);
@@ -158,7 +156,7 @@ void drawSheetValues() {
 }
 
 void editCharacterSheet() {
-  if (!validIndex(roster::roster().currentIndex)) return;
+  if (!roster::hasCurrentRecord()) return;
   openSheet();
   for (;;) {
     drawSheetValues();

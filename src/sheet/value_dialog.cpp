@@ -118,11 +118,6 @@ const NumericCommand* findCommand(char letter) {
   return nullptr;
 }
 
-bool hasCurrentRecord() {
-  const roster::Roster& r = roster::roster();
-  return r.currentIndex >= 1 && r.currentIndex <= roster::rosterCapacity;
-}
-
 } // namespace
 
 int32_t changeValue(std::string_view label, uint8_t column, uint8_t row, uint8_t shadow,
@@ -171,7 +166,7 @@ bool parseNumber(std::string_view text, int32_t& value) {
 
 bool runNumericCommand(char letter) {
   const NumericCommand* command = findCommand(letter);
-  if (!command || !hasCurrentRecord()) return false;
+  if (!command || !roster::hasCurrentRecord()) return false;
   roster::CharacterRecord& r = roster::currentRecord();
   const int32_t current = readField(r, command->field, command->width);
   const int32_t value = changeValue(command->label, 21, 9, 2, current, command->minimum,
