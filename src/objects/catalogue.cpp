@@ -33,10 +33,6 @@ bool pickObjectFile(const ObjectCatalogue& cat, std::string& chosen) {
   return true;
 }
 
-char upperAscii(char c) {
-  return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-}
-
 } // namespace
 
 ObjectCatalogue& catalogue() {
@@ -72,9 +68,7 @@ void readObjectFile(std::span<const uint8_t> bytes, ObjectCatalogue& into) {
 bool isObjectFileName(std::string_view name) {
   constexpr std::string_view suffix = ".ITM";
   if (name.size() < suffix.size()) return false;
-  const std::string_view tail = name.substr(name.size() - suffix.size());
-  return std::equal(tail.begin(), tail.end(), suffix.begin(),
-                    [](char a, char b) { return upperAscii(a) == b; });
+  return screen::upperText(name.substr(name.size() - suffix.size())) == suffix;
 }
 
 void chooseFileNames(std::span<const platform::DirectoryEntry> entries, ObjectCatalogue& into) {

@@ -19,10 +19,8 @@ bool quitRequested = false;
 
 constexpr char keyY = 'Y', keyN = 'N', keyX = 'X';
 
-uint8_t upperKey(uint8_t key) { return key >= 'a' && key <= 'z' ? uint8_t(key - 32) : key; }
-
 void runCommand(uint8_t key) {
-  switch (upperKey(key)) {
+  switch (screen::upperKey(key)) {
   case 'V':
     drawMenuLetters(0);
     sheet::editCharacterSheet();
@@ -118,7 +116,7 @@ uint8_t verifyQuit() {
   for (;;) {
     key = screen::getKey();
     if (key == 0) key = screen::getKey();
-    key = upperKey(key);
+    key = screen::upperKey(key);
     if (key == keyY || key == keyN || key == screen::keyEsc) break;
   }
   screen::popWindow();

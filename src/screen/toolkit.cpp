@@ -97,10 +97,11 @@ void clearWindow(uint8_t attr) {
   eraseWindow();
 }
 
+uint8_t upperKey(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 32) : c; }
+
 std::string upperText(std::string_view text) {
   std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = char(c - 32);
+  for (char& c : out) c = char(upperKey(uint8_t(c)));
   return out;
 }
 

@@ -15,6 +15,8 @@ void fastWrite(int x, int y, std::string_view text, uint8_t attr);
 void fastRepeat(int x, int y, int count, uint8_t ch, uint8_t attr);
 void writeCentered(std::string_view text);
 void clearWindow(uint8_t attr);
+// Upper case for a to z only: code page 437's other letters stay as they are.
+uint8_t upperKey(uint8_t c);
 std::string upperText(std::string_view text);
 void setCursorShape(uint8_t start, uint8_t end);
 void hideCursor();

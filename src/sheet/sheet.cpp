@@ -103,9 +103,8 @@ void page(int step) {
 }
 
 void runCommandKey(uint8_t key) {
-  if (key >= 'a' && key <= 'z') key = uint8_t(key - 32);
   for (const Command& c : commands) {
-    if (c.key == char(key)) {
+    if (c.key == char(screen::upperKey(key))) {
       c.run();
       return;
     }

@@ -112,9 +112,8 @@ void storeField(roster::CharacterRecord& r, std::size_t field, Width width, int3
 }
 
 const NumericCommand* findCommand(char letter) {
-  if (letter >= 'a' && letter <= 'z') letter = char(letter - 32);
   for (const NumericCommand& c : numericCommands)
-    if (c.letter == letter) return &c;
+    if (c.letter == char(screen::upperKey(uint8_t(letter)))) return &c;
   return nullptr;
 }
 
