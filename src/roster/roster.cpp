@@ -16,16 +16,15 @@ Roster state;
 
 // Longest name for which the main screen, the marker and the quit question lay out.
 constexpr std::size_t longestShownName = 46;
-// Longest message the error box holds.
-constexpr std::size_t longestError = 76;
 
 // A long file name gives up its first characters to "...", so the reason still shows.
 std::string saveFailureText(const std::string& reason) {
   const std::string before = " Can't save ", after = ": " + reason + ".";
   std::string name = state.rosterFileName;
-  const std::size_t room = longestError - std::min(longestError, before.size() + after.size());
+  const std::size_t longest = screen::longestError;
+  const std::size_t room = longest - std::min(longest, before.size() + after.size());
   if (name.size() > room) name = room > 3 ? "..." + name.substr(name.size() - (room - 3)) : "";
-  return (before + name + after).substr(0, longestError);
+  return (before + name + after).substr(0, longest);
 }
 
 } // namespace
