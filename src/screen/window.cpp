@@ -101,8 +101,6 @@ void drawFrame(std::string_view title, const FrameSet& frame, uint8_t titleAttr,
 
 void openBox(int x1, int y1, int x2, int y2, std::string_view title, const FrameSet& frame,
              uint8_t titleAttr, uint8_t frameAttr, int shadow) {
-  if (title.size() > maxTitle) title = title.substr(0, maxTitle);
-  const FrameSet frameCopy = frame;
   const int right = x2 + shadow > screenWidth ? screenWidth : x2 + shadow;
   int bottom = y2 + shadow > screenHeight ? screenHeight : y2 + shadow;
   pushWindow(x1, y1, right, bottom);
@@ -112,7 +110,7 @@ void openBox(int x1, int y1, int x2, int y2, std::string_view title, const Frame
     paintAttr(x1 + shadow, y1 + shadow - 1, right, bottom - 1, 8, 0);
   }
   if (shadow >= 1) setWindow(x1, y1, x2, y2);
-  if (titleAttr + frameAttr > 0) drawFrame(title, frameCopy, titleAttr, frameAttr);
+  if (titleAttr + frameAttr > 0) drawFrame(title, frame, titleAttr, frameAttr);
 }
 
 std::size_t windowDepth() { return windowStack.size(); }
