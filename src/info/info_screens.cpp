@@ -18,6 +18,10 @@ namespace {
 constexpr uint8_t boxAttr = screen::dialogAttr;
 constexpr uint8_t titleFrameAttr = 0x7F; // white on light grey
 
+// The version of the game this editor was written for, and its publisher.
+constexpr std::string_view gameVersion = "(C)1991";
+constexpr std::string_view publisher = "Interplay";
+
 // The title box's inner window, where the game title is centred on row 11.
 constexpr int titleLeft = 25, titleRight = 56, titleRow = 11;
 
@@ -163,10 +167,10 @@ void showGameVersion() {
   screen::writeText(" This editor was written for");
   screen::writeLine();
   screen::writeLine();
-  screen::writeCentered(std::string("Version ") + "(C)1991");
+  screen::writeCentered("Version " + std::string(gameVersion));
   screen::writeLine();
   screen::writeLine();
-  screen::writeCentered(std::string("of ") + "Interplay" + "'s");
+  screen::writeCentered("of " + std::string(publisher) + "'s");
   screen::writeLine();
   screen::writeCentered(roster::titles().gameTitle);
   waitForKey();

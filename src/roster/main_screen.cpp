@@ -90,6 +90,7 @@ void drawMainScreen() {
 }
 
 void restoreAll() {
+  bool restored = false;
   for (int i = 1; i <= roster().recordCount; ++i) {
     if (!isOccupied(i)) continue;
     CharacterRecord& r = record(i);
@@ -98,8 +99,9 @@ void restoreAll() {
     r.setU8(offset::curLevel, r.level());
     r.setU16(offset::condition, 0);
     for (int k = 1; k <= 5; ++k) r.setU8(offset::curAbility + k - 1, r.maxAbility(k));
-    markModified(true);
+    restored = true;
   }
+  if (restored) markModified(true);
 }
 
 uint8_t verifyQuit() {

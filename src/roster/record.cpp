@@ -5,14 +5,12 @@ namespace roster {
 namespace {
 
 const std::string raceTexts[] = {"Human",    "Elf",      "Dwarf", "Hobbit",
-                                          "Half-elf", "Half-orc", "Gnome"};
-const std::string classTexts[] = {
-    "Warrior",  "Paladin", "Rogue",  "Bard",     "Hunter",  "Monk",    "Conjurer",
-    "Magician", "Sorcerer", "Wizard", "Archmage", "Monster", "Illusion"};
-const std::string abilityTexts[] = {"Strength", "IQ", "Dexterity", "Constitution",
-                                             "Luck"};
-const std::string spellClassTexts[] = {"Sorcerer", "Conjurer", "Magician", "Wizard",
-                                                "Archmage"};
+                                 "Half-elf", "Half-orc", "Gnome"};
+const std::string classTexts[] = {"Warrior",  "Paladin",  "Rogue",    "Bard",     "Hunter",
+                                  "Monk",     "Conjurer", "Magician", "Sorcerer", "Wizard",
+                                  "Archmage", "Monster",  "Illusion"};
+const std::string abilityTexts[] = {"Strength", "IQ", "Dexterity", "Constitution", "Luck"};
+const std::string spellClassTexts[] = {"Sorcerer", "Conjurer", "Magician", "Wizard", "Archmage"};
 
 } // namespace
 

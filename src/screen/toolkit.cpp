@@ -31,7 +31,7 @@ bool clipRun(int x, int y, int n, int& col, int& row, int& len) {
 
 void putText(int x, int y, std::string_view text, int fg, int bg) {
   const uint8_t attr = uint8_t(fg + 16 * bg);
-  const int start = (y - 1) * screenWidth + (x - 1);
+  const int start = cellIndex(x, y);
   for (std::size_t k = 0; k < text.size(); ++k)
     storeCell(start + int(k), uint8_t(text[k]), attr);
 }

@@ -117,12 +117,9 @@ void showValue(int column, int row, const std::string& text) {
   screen::writeText(text);
 }
 
-std::string raceText(uint8_t race) {
-  return race < roster::raceNames.count() ? roster::raceNames[race] : "~~~";
-}
-
-std::string classText(uint8_t charClass) {
-  return charClass < roster::classNames.count() ? roster::classNames[charClass] : "~~~";
+// A byte the game's table has no name for shows as "~~~".
+std::string tableText(const roster::NameTable& table, uint8_t index) {
+  return index < table.count() ? table[index] : "~~~";
 }
 
 } // namespace
@@ -140,8 +137,8 @@ void drawSheetValues() {
   screen::eraseToLineEnd();
   writeRecordText(roster::nameText(roster::roster().currentIndex));
   screen::setForeground(black);
-  showValue(7, 2, raceText(r.race()));
-  showValue(8, 3, classText(r.charClass()));
+  showValue(7, 2, tableText(roster::raceNames, r.race()));
+  showValue(8, 3, tableText(roster::classNames, r.charClass()));
   showValue(8, 4, numberText(r.level()));
   showValue(13, 5, numberText(r.experience()));
   if (r.curHP() < r.maxHP()) screen::setForeground(brown);
