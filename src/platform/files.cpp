@@ -29,7 +29,7 @@ constexpr int mostLinksFollowed = 40;   // as the kernel's own limit
 constexpr std::size_t longestName = 255; // NAME_MAX of the usual Linux file systems
 constexpr std::string_view tempSuffix = ".vantor-XXXXXX";
 
-bool readUpTo(int fd, std::size_t maxBytes, std::vector<uint8_t>& out) {
+void readUpTo(int fd, std::size_t maxBytes, std::vector<uint8_t>& out) {
   out.assign(maxBytes, 0);
   std::size_t got = 0;
   while (got < maxBytes) {
@@ -39,7 +39,6 @@ bool readUpTo(int fd, std::size_t maxBytes, std::vector<uint8_t>& out) {
     got += std::size_t(n);
   }
   out.resize(got);
-  return true;
 }
 
 bool writeAll(int fd, std::span<const uint8_t> bytes) {
@@ -83,6 +82,24 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
 bool isRegularFile(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Looked at by name before opening, so that a device or a pipe is never opened at all,
+// and again once open, in case another file took the name in between. `writable`: a file
+// without any write permission bit is refused.
+bool readRegular(const std::string& path, int openMode, bool writable, std::size_t maxBytes,
+                 std::vector<uint8_t>& out) {
+  const auto fits = [writable](const struct stat& st) {
+    return S_ISREG(st.st_mode) && (!writable || (st.st_mode & 0222) != 0);
+  };
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !fits(st)) return false;
+  const int fd = ::open(path.c_str(), openMode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  const bool readable = ::fstat(fd, &st) == 0 && fits(st);
+  if (readable) readUpTo(fd, maxBytes, out);
+  ::close(fd);
+  return readable;
 }
 
 // Follows the links of the last name only, so that the rename lands on the file the
@@ -182,16 +199,7 @@ std::string matchNameIgnoringCase(const std::string& path) {
 }
 
 bool readWritableFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out) {
-  // Looked at before opening, so that a device or a pipe is never opened at all.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if ((st.st_mode & 0222) == 0) return false;
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
-  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) != 0;
-  if (regular) readUpTo(fd, maxBytes, out);
-  ::close(fd);
-  return regular;
+  return readRegular(path, O_RDWR, true, maxBytes, out);
 }
 
 bool replaceFile(const std::string& path, std::span<const uint8_t> bytes, std::string& reason) {
@@ -222,14 +230,7 @@ std::vector<DirectoryEntry> listCurrentDirectory() {
 }
 
 bool readRegularFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out) {
-  if (!isRegularFile(path)) return false; // a device is never opened
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st {};
-  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (regular) readUpTo(fd, maxBytes, out);
-  ::close(fd);
-  return regular;
+  return readRegular(path, O_RDONLY, false, maxBytes, out);
 }
 
 FileCalls& fileCalls() { return calls; }
