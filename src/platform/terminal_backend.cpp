@@ -125,10 +125,11 @@ struct TerminalBackend::Impl {
   std::deque<screen::KeyPress> keys;
   Clock::time_point lastByte = Clock::now();
 
-  screen::TextScreen cells{}; // the last cells presented: what a resize repaints
+  // The last cells presented: what the curses screen holds while shownValid, what a
+  // resize repaints.
+  screen::TextScreen cells{};
   screen::Cursor cursor{};
   bool haveCells = false;
-  screen::TextScreen shown{}; // what the curses screen holds now
   bool shownValid = false;
   int cursorVisibility = -1;
   bool tooSmall = false;
@@ -138,7 +139,7 @@ struct TerminalBackend::Impl {
   void setUpColours();
   void prepareRestoreText();
   void measure();
-  void draw();
+  void draw(const screen::TextScreen& next);
   void drawRow(int row);
   void drawNotice();
   void setCursorVisibility(int visibility);
@@ -291,19 +292,19 @@ void TerminalBackend::Impl::drawNotice() {
 
 // Only rows that changed are handed to curses, and curses sends only the cells that
 // changed, so a key press costs a few bytes rather than a screen.
-void TerminalBackend::Impl::draw() {
+void TerminalBackend::Impl::draw(const screen::TextScreen& next) {
   if (tooSmall) {
+    cells = next;
     drawNotice();
     return;
   }
   for (int row = 0; row < screen::screenHeight; ++row) {
-    const auto from = cells.begin() + row * screen::screenWidth;
-    if (shownValid && std::equal(from, from + screen::screenWidth,
-                                 shown.begin() + row * screen::screenWidth))
-      continue;
+    const auto from = next.begin() + row * screen::screenWidth;
+    const auto to = cells.begin() + row * screen::screenWidth;
+    if (shownValid && std::equal(from, from + screen::screenWidth, to)) continue;
+    std::copy(from, from + screen::screenWidth, to);
     drawRow(row);
   }
-  shown = cells;
   shownValid = true;
   const int x = std::clamp(cursor.x, 1, screen::screenWidth) - 1;
   const int y = std::clamp(cursor.y, 1, screen::screenHeight) - 1;
@@ -323,7 +324,7 @@ void TerminalBackend::Impl::handleResize() {
   erase();
   shownValid = false;
   if (haveCells)
-    draw();
+    draw(screen::TextScreen(cells)); // a copy: draw copies rows into cells
   else
     refresh();
 }
@@ -417,10 +418,9 @@ void TerminalBackend::close() {
 void TerminalBackend::present(const screen::TextScreen& cells, const screen::Cursor& cursor) {
   Impl& t = *impl_;
   if (!t.isOpen) return;
-  t.cells = cells;
   t.cursor = cursor;
   t.haveCells = true;
-  t.draw();
+  t.draw(cells);
 }
 
 screen::KeyPress TerminalBackend::waitKey() {
