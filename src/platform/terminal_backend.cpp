@@ -137,7 +137,7 @@ struct TerminalBackend::Impl {
 
   bool start(std::string& error);
   void setUpColours();
-  void prepareRestoreText();
+  void prepareRestoreText(const char* term);
   void measure();
   void draw(const screen::TextScreen& next);
   void drawRow(int row);
@@ -185,7 +185,7 @@ bool TerminalBackend::Impl::start(std::string& error) {
   escapeDelayMs = escapeDelayFromEnvironment();
   decoder.utf8 = utf8;
   linuxConsole = startsWith(term, "linux");
-  prepareRestoreText();
+  prepareRestoreText(term);
   setCursorVisibility(0);
   measure();
   erase(); // the first present paints everything, after clearing the terminal
@@ -215,10 +215,10 @@ void TerminalBackend::Impl::setUpColours() {
 
 // What close and the signal handlers write to give the terminal back. xterm's "meta sends
 // escape" mode is saved and switched on here, so that Alt arrives as Esc and a key.
-void TerminalBackend::Impl::prepareRestoreText() {
+void TerminalBackend::Impl::prepareRestoreText(const char* term) {
   const std::string leaveAlternate = capability("rmcup");
   alternateScreen = !leaveAlternate.empty();
-  const bool xterm = startsWith(std::getenv("TERM"), "xterm");
+  const bool xterm = startsWith(term, "xterm");
   leaveText.clear();
   if (xterm) {
     static constexpr char metaOn[] = "\x1b[?1036s\x1b[?1036h";
