@@ -9,6 +9,7 @@
 #include "objects/catalogue.h"
 #include "roster/main_screen.h"
 #include "roster/roster.h"
+#include "sample_data.h"
 #include "screen/console.h"
 #include "screen/window.h"
 
@@ -34,8 +35,7 @@ TempDir::~TempDir() {
 }
 
 void TempDir::write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-  std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  samples::writeFile((path_ / name).string(), bytes);
 }
 
 std::vector<uint8_t> TempDir::read(const std::string& name) const {
