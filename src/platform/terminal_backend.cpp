@@ -66,12 +66,16 @@ bool startsWith(const char* s, const char* prefix) {
   return s && std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
+// How long the rest of a key sequence may take after Esc: a lone Esc must still feel
+// immediate; a slow link sets ESCDELAY.
+constexpr int defaultEscapeDelayMs = 25;
+
 int escapeDelayFromEnvironment() {
   const char* value = std::getenv("ESCDELAY");
-  if (!value || !*value) return 25;
+  if (!value || !*value) return defaultEscapeDelayMs;
   char* end = nullptr;
   const long ms = std::strtol(value, &end, 10);
-  if (*end != '\0' || ms < 0) return 25;
+  if (*end != '\0' || ms < 0) return defaultEscapeDelayMs;
   return int(std::min(ms, 10000L));
 }
 
@@ -119,7 +123,7 @@ struct TerminalBackend::Impl {
   std::string leaveText;     // written by close after endwin
   std::string cursorShape;   // an underline cursor, where the terminal can set its shape
   bool cursorShapeSent = false;
-  int escapeDelayMs = 25;
+  int escapeDelayMs = defaultEscapeDelayMs;
 
   keys::Decoder decoder;
   std::deque<screen::KeyPress> keys;

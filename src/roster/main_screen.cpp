@@ -140,7 +140,7 @@ void runMainLoop() {
 
 bool startRoster(std::span<const std::string> args, std::ostream& errors) {
   Roster& r = roster();
-  r.rosterPath = args.empty() ? "ROSTER.CHR" : args[0];
+  r.rosterPath = args.empty() ? std::string(defaultRosterName) : args[0];
   r.rosterFileName = screen::upperText(r.rosterPath);
   const LoadResult loaded = loadRoster();
   if (loaded == LoadResult::ok) return true;

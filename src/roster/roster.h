@@ -11,13 +11,16 @@
 
 namespace roster {
 
+// The roster opened when the command line names none.
+inline constexpr const char* defaultRosterName = "ROSTER.CHR";
+
 struct Roster {
   std::array<CharacterRecord, rosterCapacity> slots{}; // slot i is slots[i - 1]
   uint8_t recordCount = 0;
   uint8_t currentIndex = 0;
   bool modified = false;
-  std::string rosterFileName = "ROSTER.CHR"; // the name as shown
-  std::string rosterPath = "ROSTER.CHR";     // the file opened and saved
+  std::string rosterFileName = defaultRosterName; // the name as shown
+  std::string rosterPath = defaultRosterName;     // the file opened and saved
 };
 
 Roster& roster();

@@ -17,7 +17,8 @@ namespace {
 constexpr uint8_t maxInput = 11;
 constexpr int boxWidth = 37, boxHeight = 9;
 // The box always ends inside the screen, shadow aside.
-constexpr uint8_t lastColumn = 80 - boxWidth + 1, lastRow = 25 - boxHeight + 1;
+constexpr uint8_t lastColumn = screen::screenWidth - boxWidth + 1,
+                  lastRow = screen::screenHeight - boxHeight + 1;
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -121,7 +122,7 @@ const NumericCommand* findCommand(char letter) {
 
 int32_t changeValue(std::string_view label, uint8_t column, uint8_t row, uint8_t shadow,
                     int32_t current, int32_t minimum, int32_t maximum) {
-  screen::pushWindow(1, 25, 80, 25);
+  screen::pushWindow(1, screen::screenHeight, screen::screenWidth, screen::screenHeight);
   // A corner off the screen would leave the box unframed on whatever window is current.
   column = column > lastColumn ? lastColumn : column < 1 ? 1 : column;
   row = row > lastRow ? lastRow : row < 1 ? 1 : row;
