@@ -2,6 +2,7 @@
 must see it, and a test case base that starts vantor in tmux and waits for that screen."""
 
 import os
+import shutil
 import sys
 import unittest
 
@@ -125,3 +126,12 @@ class Journey(unittest.TestCase):
         cursor = self.tmux.display("#{cursor_flag} #{cursor_x} #{cursor_y}")
         # Where a hidden cursor stands is nothing the user sees.
         return looks, cursor if cursor.startswith("1") else "0"
+
+
+def run_unless_no_tmux():
+    """The entry point of each journey file: exit status 77 tells CTest to skip them all
+    where tmux is missing."""
+    if shutil.which("tmux") is None:
+        print("tmux is not installed: skipping the end-to-end tests")
+        sys.exit(77)
+    unittest.main(module="__main__")

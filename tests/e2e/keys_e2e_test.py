@@ -2,14 +2,13 @@
 (the key probe), must arrive as its character code or scan code."""
 
 import os
-import shutil
 import sys
 import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from journey import KEY_PROBE, TERMS  # noqa: E402
+from journey import KEY_PROBE, TERMS, run_unless_no_tmux  # noqa: E402
 from tmux_driver import ProgramRun  # noqa: E402
 
 # tmux key name -> (character code, scan code)
@@ -83,7 +82,4 @@ class KeysArrive(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if shutil.which("tmux") is None:
-        print("tmux is not installed: skipping the end-to-end tests")
-        sys.exit(77)
-    unittest.main()
+    run_unless_no_tmux()

@@ -3,14 +3,12 @@ list on the present class, move the bar to the last entry, store it, look into t
 list and leave it with Esc, save, and check that only the class byte changed on disk."""
 
 import os
-import shutil
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from journey import (Journey, expected_main_screen, occupied_records,  # noqa: E402
-                     BAR, SHEET_STATUS, TEXT, sheet_line)
+                     BAR, SHEET_STATUS, TEXT, sheet_line, run_unless_no_tmux)
 
 CHAR_CLASS = 19
 CLASSES = ["Warrior", "Paladin", "Rogue", "Bard", "Hunter", "Monk", "Conjurer", "Magician",
@@ -85,7 +83,4 @@ class ListJourney(Journey):
 
 
 if __name__ == "__main__":
-    if shutil.which("tmux") is None:
-        print("tmux is not installed: skipping the end-to-end tests")
-        sys.exit(77)
-    unittest.main()
+    run_unless_no_tmux()

@@ -3,13 +3,11 @@ terminal's line-drawing set (double lines as single) or, where the terminal has 
 character, plain ASCII: never "?" and never bytes of UTF-8."""
 
 import os
-import shutil
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from journey import Journey, expected_main_screen  # noqa: E402
+from journey import Journey, expected_main_screen, run_unless_no_tmux  # noqa: E402
 
 C_LOCALE = {"LANG": "C", "LC_ALL": "C"}
 DOWN = {"tmux-256color": "\u2193", "xterm-256color": "v", "vt100": "v"}  # per acsc
@@ -54,7 +52,4 @@ class PlainLocale(Journey):
 
 
 if __name__ == "__main__":
-    if shutil.which("tmux") is None:
-        print("tmux is not installed: skipping the end-to-end tests")
-        sys.exit(77)
-    unittest.main()
+    run_unless_no_tmux()

@@ -10,7 +10,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from journey import (BINARY, MAIN_SCREEN_COLOURS, MAKE_SAMPLES, Journey,  # noqa: E402
-                     expected_main_screen, occupied_records)
+                     expected_main_screen, occupied_records, run_unless_no_tmux)
 from tmux_driver import make_sample_directory  # noqa: E402
 
 
@@ -62,7 +62,4 @@ class WithoutATerminal(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if shutil.which("tmux") is None:
-        print("tmux is not installed: skipping the end-to-end tests")
-        sys.exit(77)
-    unittest.main()
+    run_unless_no_tmux()

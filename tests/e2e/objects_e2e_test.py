@@ -4,14 +4,12 @@ list, come back to find the catalogue kept and the list where it was left, save,
 that only that slot's bytes changed on disk."""
 
 import os
-import shutil
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from journey import (Journey, expected_main_screen, occupied_records,  # noqa: E402
-                     BAR, SHEET_STATUS, TEXT)
+                     BAR, SHEET_STATUS, TEXT, run_unless_no_tmux)
 
 SLOT_ITEM, SLOT_FLAGS, SLOT_EXTRA = 40, 41, 56  # of slot 1; slot k is 2 (k - 1) or k - 1 on
 SLOT_STATUS = " Choose object to change or press Esc"
@@ -148,7 +146,4 @@ class ObjectJourney(Journey):
 
 
 if __name__ == "__main__":
-    if shutil.which("tmux") is None:
-        print("tmux is not installed: skipping the end-to-end tests")
-        sys.exit(77)
-    unittest.main()
+    run_unless_no_tmux()

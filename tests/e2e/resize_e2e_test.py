@@ -3,13 +3,11 @@ keys refused), back at 80 x 25 or more the whole screen as it was; on the title 
 the main screen and inside a dialog with half-typed input."""
 
 import os
-import shutil
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from journey import TITLE, Journey, expected_main_screen  # noqa: E402
+from journey import TITLE, Journey, expected_main_screen, run_unless_no_tmux  # noqa: E402
 
 
 def notice(width, height):
@@ -87,7 +85,4 @@ class Resize(Journey):
 
 
 if __name__ == "__main__":
-    if shutil.which("tmux") is None:
-        print("tmux is not installed: skipping the end-to-end tests")
-        sys.exit(77)
-    unittest.main()
+    run_unless_no_tmux()

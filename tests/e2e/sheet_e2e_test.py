@@ -2,15 +2,13 @@
 wounded character, change the maximum hit points, save, and check the bytes on disk."""
 
 import os
-import shutil
 import struct
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from journey import (Journey, expected_main_screen, occupied_records,  # noqa: E402
-                     RECORD_SIZE, SHEET_STATUS, sheet_line)
+                     RECORD_SIZE, SHEET_STATUS, sheet_line, run_unless_no_tmux)
 
 MAX_HP, CUR_HP = 32, 34
 
@@ -85,7 +83,4 @@ class SheetJourney(Journey):
 
 
 if __name__ == "__main__":
-    if shutil.which("tmux") is None:
-        print("tmux is not installed: skipping the end-to-end tests")
-        sys.exit(77)
-    unittest.main()
+    run_unless_no_tmux()

@@ -4,14 +4,12 @@ Shift-F10, Alt letters, Ctrl-PgDn in the race list and in the object list, Enter
 writing the file, and Alt-X giving the terminal back."""
 
 import os
-import shutil
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from journey import (MAIN_SCREEN_COLOURS, TERMS, Journey, expected_main_screen,  # noqa: E402
-                     occupied_records)
+                     occupied_records, run_unless_no_tmux)
 
 RACE = 18
 SHEET_STATUS = " Press highlighted letter or Esc"
@@ -145,7 +143,4 @@ del TermJourney  # only its subclasses run
 
 
 if __name__ == "__main__":
-    if shutil.which("tmux") is None:
-        print("tmux is not installed: skipping the end-to-end tests")
-        sys.exit(77)
-    unittest.main()
+    run_unless_no_tmux()
