@@ -1,6 +1,6 @@
 // The ncursesw backend: copies the 80 x 25 cells to the middle of the terminal, reads
-// the terminal's bytes itself and has the key table turn them into key presses, and
-// gives the terminal back on close or on a signal. The only file that calls curses.
+// the terminal's bytes itself and hands them, with the time, to the input state machine,
+// and gives the terminal back on close or on a signal. The only file that calls curses.
 #include "platform/terminal_backend.h"
 
 // curses names its screen type "struct screen", which would clash with namespace screen.
@@ -14,12 +14,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -32,6 +31,7 @@
 #include "platform/colours.h"
 #include "platform/cp437.h"
 #include "platform/key_table.h"
+#include "platform/terminal_input.h"
 #include "platform/terminal_signals.h"
 
 namespace platform {
@@ -39,9 +39,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int millisecondsSince(Clock::time_point t) {
+TerminalInput::Millis nowMs() {
   using namespace std::chrono;
-  return int(duration_cast<milliseconds>(Clock::now() - t).count());
+  return duration_cast<milliseconds>(Clock::now().time_since_epoch()).count();
 }
 
 // A terminfo string without its padding marks ("$<5>"), which only tputs understands.
@@ -64,19 +64,6 @@ std::string capability(const char* name) {
 
 bool startsWith(const char* s, const char* prefix) {
   return s && std::strncmp(s, prefix, std::strlen(prefix)) == 0;
-}
-
-// How long the rest of a key sequence may take after Esc: a lone Esc must still feel
-// immediate; a slow link sets ESCDELAY.
-constexpr int defaultEscapeDelayMs = 25;
-
-int escapeDelayFromEnvironment() {
-  const char* value = std::getenv("ESCDELAY");
-  if (!value || !*value) return defaultEscapeDelayMs;
-  char* end = nullptr;
-  const long ms = std::strtol(value, &end, 10);
-  if (*end != '\0' || ms < 0) return defaultEscapeDelayMs;
-  return int(std::min(ms, 10000L));
 }
 
 // The blanks inside "80 x 25" and "W x H", which a narrow terminal must not break.
@@ -120,14 +107,10 @@ struct TerminalBackend::Impl {
   bool utf8 = true;
   bool linuxConsole = false;
   bool alternateScreen = true;
-  std::string leaveText;     // written by close after endwin
-  std::string cursorShape;   // an underline cursor, where the terminal can set its shape
+  std::string leaveText;   // written by close after endwin
+  std::string cursorShape; // an underline cursor, where the terminal can set its shape
   bool cursorShapeSent = false;
-  int escapeDelayMs = defaultEscapeDelayMs;
-
-  keys::Decoder decoder;
-  std::deque<screen::KeyPress> keys;
-  Clock::time_point lastByte = Clock::now();
+  TerminalInput input{defaultEscapeDelayMs, true};
 
   // The last cells presented: what the curses screen holds while shownValid, what a
   // resize repaints.
@@ -150,8 +133,7 @@ struct TerminalBackend::Impl {
   void handleResize();
   bool fillQueue(int timeoutMs);
   void readInput();
-  void decideLoneEscape();
-  void accept(const std::vector<screen::KeyPress>& decoded);
+  bool admit(screen::KeyPress& key);
 };
 
 bool TerminalBackend::Impl::start(std::string& error) {
@@ -186,8 +168,8 @@ bool TerminalBackend::Impl::start(std::string& error) {
   keypad(stdscr, FALSE); // keys are decoded from the bytes, by our own table
   typeahead(-1);         // always finish painting before waiting for a key
   setUpColours();
-  escapeDelayMs = escapeDelayFromEnvironment();
-  decoder.utf8 = utf8;
+  input = TerminalInput(escapeDelayFrom(std::getenv("ESCDELAY")), utf8);
+  input.setAdmit([this](screen::KeyPress& key) { return admit(key); });
   linuxConsole = startsWith(term, "linux");
   prepareRestoreText(term);
   setCursorVisibility(0);
@@ -333,21 +315,19 @@ void TerminalBackend::Impl::handleResize() {
     refresh();
 }
 
-void TerminalBackend::Impl::accept(const std::vector<screen::KeyPress>& decoded) {
-  for (screen::KeyPress key : decoded) {
-    // While the notice hides the screen a key would act unseen (save, quit, type into a
-    // field): it is refused with a beep instead.
-    if (tooSmall) {
-      ::beep();
-      continue;
-    }
-    if (linuxConsole && key.ch == 0) {
-      char query = TIOCL_GETSHIFTSTATE;
-      if (ioctl(STDIN_FILENO, TIOCLINUX, &query) == 0)
-        key = keys::withConsoleShiftState(key, static_cast<unsigned char>(query));
-    }
-    keys.push_back(key);
+// While the notice hides the screen a key would act unseen (save, quit, type into a
+// field): it is refused with a beep instead.
+bool TerminalBackend::Impl::admit(screen::KeyPress& key) {
+  if (tooSmall) {
+    ::beep();
+    return false;
   }
+  if (linuxConsole && key.ch == 0) {
+    char query = TIOCL_GETSHIFTSTATE;
+    if (ioctl(STDIN_FILENO, TIOCLINUX, &query) == 0)
+      key = keys::withConsoleShiftState(key, static_cast<unsigned char>(query));
+  }
+  return true;
 }
 
 void TerminalBackend::Impl::readInput() {
@@ -359,29 +339,20 @@ void TerminalBackend::Impl::readInput() {
     raise(SIGHUP);
     _exit(128 + SIGHUP);
   }
-  lastByte = Clock::now();
-  std::vector<screen::KeyPress> decoded;
-  keys::feed(decoder, std::string_view(buffer, std::size_t(n)), decoded);
-  accept(decoded);
-}
-
-void TerminalBackend::Impl::decideLoneEscape() {
-  std::vector<screen::KeyPress> decoded;
-  keys::timeOut(decoder, decoded);
-  accept(decoded);
+  input.feed(std::string_view(buffer, std::size_t(n)), nowMs());
 }
 
 // Waits until a key is queued or timeoutMs has passed (never, when negative). A partial
 // escape sequence waits at most the escape delay for the rest of its bytes.
 bool TerminalBackend::Impl::fillQueue(int timeoutMs) {
-  const Clock::time_point start = Clock::now();
+  const TerminalInput::Millis start = nowMs();
   for (;;) {
-    if (!keys.empty()) return true;
-    int wait = timeoutMs < 0 ? -1 : std::max(0, timeoutMs - millisecondsSince(start));
-    if (keys::waitingForMore(decoder)) {
-      const int left = std::max(0, escapeDelayMs - millisecondsSince(lastByte));
-      wait = wait < 0 ? left : std::min(wait, left);
-    }
+    if (input.hasKey()) return true;
+    const TerminalInput::Millis now = nowMs();
+    int wait =
+        timeoutMs < 0 ? -1 : int(std::max<TerminalInput::Millis>(0, timeoutMs - (now - start)));
+    if (const int limit = input.waitLimitMs(now); limit >= 0)
+      wait = wait < 0 ? limit : std::min(wait, limit);
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {resizeNoticeFd(), POLLIN, 0}};
     const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, wait);
     if (ready > 0 && fds[1].revents != 0 && takeResizeNotice()) handleResize();
@@ -390,10 +361,8 @@ bool TerminalBackend::Impl::fillQueue(int timeoutMs) {
       continue;
     }
     if (ready != 0) continue;
-    if (keys::waitingForMore(decoder) && millisecondsSince(lastByte) >= escapeDelayMs)
-      decideLoneEscape();
-    else if (timeoutMs >= 0 && millisecondsSince(start) >= timeoutMs)
-      return !keys.empty();
+    if (!input.decideIfDue(nowMs()) && timeoutMs >= 0 && nowMs() - start >= timeoutMs)
+      return input.hasKey();
   }
 }
 
@@ -431,9 +400,7 @@ screen::KeyPress TerminalBackend::waitKey() {
   Impl& t = *impl_;
   if (!t.isOpen) return screen::charKey(27);
   t.fillQueue(-1);
-  const screen::KeyPress key = t.keys.front();
-  t.keys.pop_front();
-  return key;
+  return t.input.takeKey();
 }
 
 bool TerminalBackend::keyReady(int timeoutMs) {

@@ -1,0 +1,63 @@
+// The terminal's input as a state machine: bytes and the time they arrived go in, key
+// presses come out of a queue. The key table decides what the bytes are; this file
+// decides when to stop waiting for the rest of a sequence (the lone-Esc decision). Pure:
+// no file descriptor and no clock of its own, so every timing edge is a plain test.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/key_table.h"
+#include "screen/text_screen.h"
+
+namespace platform {
+
+// How long the rest of a key sequence may take after Esc: a lone Esc must still feel
+// immediate; a slow link sets ESCDELAY.
+constexpr int defaultEscapeDelayMs = 25;
+
+// ESCDELAY's value (null or empty when unset) as milliseconds: the default for anything
+// that is not a whole number of at least 0, and at most ten seconds.
+int escapeDelayFrom(const char* value);
+
+class TerminalInput {
+public:
+  // Milliseconds on a clock that never goes back; only differences matter.
+  using Millis = std::int64_t;
+  // Sees each key as it is decoded: may change it, or refuse it (false) so it is never
+  // queued.
+  using Admit = std::function<bool(screen::KeyPress&)>;
+
+  TerminalInput(int escapeDelayMs, bool utf8);
+
+  void setAdmit(Admit admit) { admit_ = std::move(admit); }
+
+  // Bytes read at `now`: queues every key they complete.
+  void feed(std::string_view bytes, Millis now);
+  // No bytes came: once the Esc delay has passed since the last byte, what is pending is
+  // decided (a lone Esc is Esc, a cut sequence is dropped). True when it decided.
+  bool decideIfDue(Millis now);
+  // How long a wait for bytes may last before decideIfDue has something to decide: -1
+  // when nothing is pending.
+  int waitLimitMs(Millis now) const;
+  bool waitingForMore() const { return keys::waitingForMore(decoder_); }
+
+  bool hasKey() const { return !queue_.empty(); }
+  // The oldest queued key; only when hasKey().
+  screen::KeyPress takeKey();
+
+private:
+  void admitAll(const std::vector<screen::KeyPress>& decoded);
+
+  keys::Decoder decoder_;
+  int escapeDelayMs_;
+  Millis lastByte_ = 0;
+  std::deque<screen::KeyPress> queue_;
+  Admit admit_;
+};
+
+} // namespace platform

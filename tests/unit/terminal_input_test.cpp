@@ -1,0 +1,185 @@
+// The input state machine on a clock of the test's own: each case is a timeline of reads
+// (bytes at a moment) and quiet moments (no bytes: the wait may run out), then the keys
+// queued and whether anything still waits for more.
+#include "platform/terminal_input.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::TerminalInput;
+using screen::charKey;
+using screen::KeyPress;
+using screen::scanKey;
+using Keys = std::vector<KeyPress>;
+
+std::string describe(const Keys& keys) {
+  std::string out;
+  for (const KeyPress& k : keys)
+    out += k.ch ? "ch " + std::to_string(k.ch) + "; " : "scan " + std::to_string(k.scan) + "; ";
+  return out;
+}
+
+// One moment of a timeline: bytes read then, or (no bytes) a poll that timed out.
+struct Step {
+  TerminalInput::Millis at;
+  std::optional<std::string> bytes;
+};
+
+Step read(TerminalInput::Millis at, std::string bytes) { return {at, std::move(bytes)}; }
+Step quiet(TerminalInput::Millis at) { return {at, std::nullopt}; }
+
+Keys drain(TerminalInput& input) {
+  Keys out;
+  while (input.hasKey()) out.push_back(input.takeKey());
+  return out;
+}
+
+void run(TerminalInput& input, const std::vector<Step>& steps) {
+  for (const Step& s : steps) {
+    if (s.bytes)
+      input.feed(*s.bytes, s.at);
+    else
+      input.decideIfDue(s.at);
+  }
+}
+
+const std::string E = "\x1b";
+
+struct Case {
+  const char* what;
+  std::vector<Step> steps;
+  Keys keys;
+  bool stillWaiting;
+  int delayMs = 25;
+};
+
+TEST(TerminalInput, EscDelayTimeline) {
+  const std::vector<Case> cases = {
+      {"lone Esc just under the delay", {read(1000, E), quiet(1024)}, {}, true},
+      {"lone Esc at the delay", {read(1000, E), quiet(1025)}, {charKey(27)}, false},
+      {"lone Esc well past the delay", {read(1000, E), quiet(1400)}, {charKey(27)}, false},
+      {"Alt: a letter just within the delay",
+       {read(1000, E), read(1024, "a")},
+       {scanKey(30)},
+       false},
+      {"a letter after the delay ran out is its own key",
+       {read(1000, E), quiet(1026), read(1027, "a")},
+       {charKey(27), charKey('a')},
+       false},
+      {"a late letter with no poll between still joins as Alt",
+       {read(1000, E), read(1100, "a")},
+       {scanKey(30)},
+       false},
+      {"a sequence split across two reads",
+       {read(1000, E + "[2"), read(1010, "1;2~")},
+       {scanKey(93)},
+       false},
+      {"a split sequence waits, counted from its last byte",
+       {read(1000, E + "[2"), read(1020, "1"), quiet(1040)},
+       {},
+       true},
+      {"a split sequence cut off by the wait is dropped, the rest typed afresh",
+       {read(1000, E + "[21;"), quiet(1025), read(1030, "2~")},
+       {charKey('2'), charKey('~')},
+       false},
+      {"Esc [ with nothing after is Alt+[",
+       {read(1000, E + "["), quiet(1025)},
+       {scanKey(26)},
+       false},
+      {"Esc Esc in one read", {read(1000, E + E)}, {charKey(27)}, false},
+      {"Esc Esc in two reads within the delay",
+       {read(1000, E), read(1010, E)},
+       {charKey(27)},
+       false},
+      {"Esc, the wait runs out, Esc again",
+       {read(1000, E), quiet(1025), read(1030, E), quiet(1055)},
+       {charKey(27), charKey(27)},
+       false},
+      {"a longer delay keeps Esc and a letter together",
+       {read(1000, E), quiet(1300), read(1300, "a")},
+       {scanKey(30)},
+       false,
+       3000},
+      {"a delay of 0 decides at once", {read(1000, E), quiet(1000)}, {charKey(27)}, false, 0},
+      {"keys with nothing pending need no wait",
+       {read(1000, "ab"), quiet(1000)},
+       {charKey('a'), charKey('b')},
+       false},
+  };
+  for (const Case& c : cases) {
+    TerminalInput input(c.delayMs, true);
+    run(input, c.steps);
+    EXPECT_EQ(describe(drain(input)), describe(c.keys)) << c.what;
+    EXPECT_EQ(input.waitingForMore(), c.stillWaiting) << c.what;
+  }
+}
+
+TEST(TerminalInput, WaitLimitCountsDownFromTheLastByte) {
+  TerminalInput input(25, true);
+  EXPECT_EQ(input.waitLimitMs(1000), -1); // nothing pending: wait as long as the caller likes
+  input.feed(E, 1000);
+  EXPECT_EQ(input.waitLimitMs(1000), 25);
+  EXPECT_EQ(input.waitLimitMs(1010), 15);
+  input.feed("[2", 1020); // more bytes restart the wait
+  EXPECT_EQ(input.waitLimitMs(1030), 15);
+  EXPECT_EQ(input.waitLimitMs(1100), 0); // overdue: never negative
+  EXPECT_FALSE(input.decideIfDue(1044));
+  EXPECT_TRUE(input.decideIfDue(1045));
+  EXPECT_EQ(input.waitLimitMs(1045), -1);
+  EXPECT_FALSE(input.decideIfDue(2000)); // nothing left to decide
+}
+
+TEST(TerminalInput, AdmitMayChangeOrRefuseKeys) {
+  TerminalInput input(25, true);
+  input.setAdmit([](KeyPress& key) {
+    if (key.ch == 'x') return false;
+    if (key == scanKey(73)) key = scanKey(132);
+    return true;
+  });
+  input.feed("ax" + E + "[5~b", 1000);
+  input.feed(E, 1001);
+  input.decideIfDue(1026);
+  EXPECT_EQ(describe(drain(input)),
+            describe({charKey('a'), scanKey(132), charKey('b'), charKey(27)}));
+}
+
+TEST(TerminalInput, QueueKeepsOrderAcrossReads) {
+  TerminalInput input(25, true);
+  input.feed("a" + E + "O", 1000);
+  input.feed("Q", 1005);
+  EXPECT_TRUE(input.hasKey());
+  EXPECT_EQ(input.takeKey(), charKey('a'));
+  input.feed("\xc3", 1010); // half a UTF-8 character waits like a sequence
+  EXPECT_TRUE(input.waitingForMore());
+  input.feed("\xa9", 1012);
+  EXPECT_EQ(describe(drain(input)), describe({scanKey(60), charKey(0x82)}));
+  EXPECT_FALSE(input.hasKey());
+}
+
+TEST(TerminalInput, EscapeDelayFromTheEnvironmentValue) {
+  struct DelayCase {
+    const char* value;
+    int ms;
+  };
+  const std::vector<DelayCase> cases = {
+      {nullptr, platform::defaultEscapeDelayMs},
+      {"", platform::defaultEscapeDelayMs},
+      {"0", 0},
+      {"100", 100},
+      {"3000", 3000},
+      {"10000", 10000},
+      {"99999999", 10000},
+      {"-5", platform::defaultEscapeDelayMs},
+      {"12ms", platform::defaultEscapeDelayMs},
+      {"abc", platform::defaultEscapeDelayMs},
+  };
+  for (const DelayCase& c : cases)
+    EXPECT_EQ(platform::escapeDelayFrom(c.value), c.ms) << (c.value ? c.value : "(unset)");
+}
+
+} // namespace
