@@ -31,6 +31,7 @@
 #include "platform/colours.h"
 #include "platform/cp437.h"
 #include "platform/key_table.h"
+#include "platform/size_notice.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_signals.h"
 
@@ -64,38 +65,6 @@ std::string capability(const char* name) {
 
 bool startsWith(const char* s, const char* prefix) {
   return s && std::strncmp(s, prefix, std::strlen(prefix)) == 0;
-}
-
-// The blanks inside "80 x 25" and "W x H", which a narrow terminal must not break.
-constexpr char keepTogether = '\x01';
-
-std::string sizeNotice(int width, int height, bool utf8) {
-  const std::string times = keepTogether + std::string(utf8 ? "\u00D7" : "x") + keepTogether;
-  return "vantor needs a terminal of at least 80" + times + "25; this one is " +
-         std::to_string(width) + times + std::to_string(height);
-}
-
-// The notice broken at blanks into lines of at most `width` characters (UTF-8 aware),
-// so that no number and no size is split across two lines.
-std::vector<std::string> wrapWords(const std::string& text, int width) {
-  auto columns = [](const std::string& s) {
-    return int(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-  };
-  std::vector<std::string> lines(1);
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find(' ', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string word = text.substr(start, end - start);
-    std::string& line = lines.back();
-    if (line.empty() || columns(line) + 1 + columns(word) <= width)
-      line += (line.empty() ? "" : " ") + word;
-    else
-      lines.push_back(word);
-    start = end + 1;
-  }
-  for (std::string& line : lines) std::replace(line.begin(), line.end(), keepTogether, ' ');
-  return lines;
 }
 
 } // namespace
@@ -269,9 +238,8 @@ void TerminalBackend::Impl::drawRow(int row) {
 void TerminalBackend::Impl::drawNotice() {
   erase();
   setCursorVisibility(0);
-  const std::vector<std::string> lines = wrapWords(sizeNotice(COLS, LINES, utf8), COLS);
-  for (std::size_t i = 0; i < lines.size() && int(i) < LINES; ++i)
-    mvaddstr(int(i), 0, lines[i].c_str());
+  const std::vector<std::string> lines = sizeNoticeLines(COLS, LINES, utf8);
+  for (std::size_t i = 0; i < lines.size(); ++i) mvaddstr(int(i), 0, lines[i].c_str());
   refresh();
   shownValid = false;
 }
