@@ -67,6 +67,48 @@ bool startsWith(const char* s, const char* prefix) {
   return s && std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
+// What the session switches on, each next to what switches it off, in the order they are
+// given back. Curses does both sides of the first four (newterm or a curses call on the
+// way in, endwin on the way out); the last three are ours on both sides and are written
+// after endwin. The signal handlers cannot call curses, so they write every `off`.
+struct Switches {
+  struct Pair {
+    std::string on, off; // an empty `on`: nothing to send, or curses sends it
+  };
+  Pair attributes;      // whatever the last cell left; sgr0
+  Pair cursor;          // civis through curs_set; cnorm
+  Pair keypad;          // left off: keys are decoded from the bytes; rmkx all the same
+  Pair alternateScreen; // smcup from newterm; rmcup
+  Pair meta;            // xterm's "meta sends escape" (DECSET 1036) saved and set; restored
+  Pair cursorShape;     // the PC's blinking underline, sent when a cursor first shows; Se
+  Pair clearOnExit;     // without an alternate screen the screen is cleared on the way out
+
+  std::string oursOff() const { return meta.off + cursorShape.off + clearOnExit.off; }
+  std::string allOff() const {
+    return attributes.off + cursor.off + keypad.off + alternateScreen.off + oursOff();
+  }
+};
+
+// The switches for this terminal, read from terminfo: xterm's meta mode, so that Alt
+// arrives as Esc and a key; the cursor shape where the terminal can set it and set it back.
+Switches switchesFor(const char* term) {
+  Switches s;
+  s.attributes.off = capability("sgr0");
+  s.cursor.off = capability("cnorm");
+  s.keypad.off = capability("rmkx");
+  s.alternateScreen.off = capability("rmcup");
+  if (startsWith(term, "xterm")) s.meta = {"\x1b[?1036s\x1b[?1036h", "\x1b[?1036r"};
+  const std::string setShape = capability("Ss"), resetShape = capability("Se");
+  if (!setShape.empty() && !resetShape.empty())
+    s.cursorShape = {tiparm(setShape.c_str(), 3), resetShape};
+  if (s.alternateScreen.off.empty()) s.clearOnExit.off = capability("clear");
+  return s;
+}
+
+void writeOut(const std::string& bytes) {
+  if (!bytes.empty()) (void)!write(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
 } // namespace
 
 struct TerminalBackend::Impl {
@@ -75,9 +117,7 @@ struct TerminalBackend::Impl {
   ColourMode mode = ColourMode::monochrome;
   bool utf8 = true;
   bool linuxConsole = false;
-  bool alternateScreen = true;
-  std::string leaveText;   // written by close after endwin
-  std::string cursorShape; // an underline cursor, where the terminal can set its shape
+  Switches switches;
   bool cursorShapeSent = false;
   TerminalInput input{defaultEscapeDelayMs, true};
 
@@ -92,8 +132,9 @@ struct TerminalBackend::Impl {
   int top = 0, left = 0;
 
   bool start(std::string& error);
+  bool switchOn(const char* term, std::string& error);
+  void switchOff();
   void setUpColours();
-  void prepareRestoreText(const char* term);
   void measure();
   void draw(const screen::TextScreen& next);
   void drawRow(int row);
@@ -117,31 +158,10 @@ bool TerminalBackend::Impl::start(std::string& error) {
   }
   std::setlocale(LC_ALL, "");
   utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  armTerminalRestore(STDIN_FILENO, STDOUT_FILENO);
-  terminal = newterm(term, stdout, stdin);
-  if (terminal == nullptr || capability("cup").empty()) {
-    if (terminal) {
-      endwin();
-      delscreen(terminal);
-      terminal = nullptr;
-    }
-    disarmTerminalRestore();
-    error = std::string("needs a terminal (TERM \"") + term + "\" is not one this system knows)";
-    return false;
-  }
-  set_term(terminal);
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, FALSE); // keys are decoded from the bytes, by our own table
-  typeahead(-1);         // always finish painting before waiting for a key
-  setUpColours();
   input = TerminalInput(escapeDelayFrom(std::getenv("ESCDELAY")), utf8);
   input.setAdmit([this](screen::KeyPress& key) { return admit(key); });
   linuxConsole = startsWith(term, "linux");
-  prepareRestoreText(term);
-  setCursorVisibility(0);
+  if (!switchOn(term, error)) return false;
   measure();
   erase(); // the first present paints everything, after clearing the terminal
   return true;
@@ -168,29 +188,43 @@ void TerminalBackend::Impl::setUpColours() {
   }
 }
 
-// What close and the signal handlers write to give the terminal back. xterm's "meta sends
-// escape" mode is saved and switched on here, so that Alt arrives as Esc and a key.
-void TerminalBackend::Impl::prepareRestoreText(const char* term) {
-  const std::string leaveAlternate = capability("rmcup");
-  alternateScreen = !leaveAlternate.empty();
-  const bool xterm = startsWith(term, "xterm");
-  leaveText.clear();
-  if (xterm) {
-    static constexpr char metaOn[] = "\x1b[?1036s\x1b[?1036h";
-    (void)!write(STDOUT_FILENO, metaOn, sizeof metaOn - 1);
-    leaveText += "\x1b[?1036r";
+// Switches the session on, step by step; switchOff gives back each step in turn. Nothing
+// is changed before the signal handlers hold the modes to put back.
+bool TerminalBackend::Impl::switchOn(const char* term, std::string& error) {
+  armTerminalRestore(STDIN_FILENO, STDOUT_FILENO); // the terminal modes, saved
+  terminal = newterm(term, stdout, stdin);         // the alternate screen
+  if (terminal == nullptr || capability("cup").empty()) {
+    if (terminal) {
+      endwin();
+      delscreen(terminal);
+      terminal = nullptr;
+    }
+    disarmTerminalRestore();
+    error = std::string("needs a terminal (TERM \"") + term + "\" is not one this system knows)";
+    return false;
   }
-  // The PC's text cursor: a blinking underline (DECSCUSR 3), put back to the terminal's
-  // default on the way out.
-  const std::string setShape = capability("Ss"), resetShape = capability("Se");
-  if (!setShape.empty() && !resetShape.empty()) {
-    cursorShape = tiparm(setShape.c_str(), 3);
-    leaveText += resetShape;
-  }
-  if (!alternateScreen) leaveText += capability("clear");
-  const std::string restore = capability("sgr0") + capability("cnorm") + capability("rmkx") +
-                              (alternateScreen ? leaveAlternate : std::string()) + leaveText;
-  setTerminalRestoreText(restore);
+  set_term(terminal);
+  raw(); // raw mode, no echo, no newline translation: endwin puts the modes back
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE); // keys are decoded from the bytes, by our own table
+  typeahead(-1);         // always finish painting before waiting for a key
+  setUpColours();
+  switches = switchesFor(term);
+  writeOut(switches.meta.on);
+  setTerminalRestoreText(switches.allOff());
+  setCursorVisibility(0);
+  return true;
+}
+
+void TerminalBackend::Impl::switchOff() {
+  curs_set(1);                  // the cursor
+  endwin();                     // the modes, keypad, attributes, the alternate screen
+  writeOut(switches.oursOff()); // meta mode, the cursor shape, the screen cleared
+  delscreen(terminal);
+  terminal = nullptr;
+  disarmTerminalRestore(); // the terminal modes no longer need keeping
 }
 
 void TerminalBackend::Impl::measure() {
@@ -203,8 +237,8 @@ void TerminalBackend::Impl::setCursorVisibility(int visibility) {
   if (visibility == cursorVisibility) return;
   curs_set(visibility); // fails on terminals without the capability; nothing to do then
   cursorVisibility = visibility;
-  if (visibility && !cursorShapeSent && !cursorShape.empty()) {
-    putp(cursorShape.c_str());
+  if (visibility && !cursorShapeSent && !switches.cursorShape.on.empty()) {
+    putp(switches.cursorShape.on.c_str());
     cursorShapeSent = true;
   }
 }
@@ -347,12 +381,7 @@ bool TerminalBackend::open(std::string& error) {
 void TerminalBackend::close() {
   Impl& t = *impl_;
   if (!t.isOpen) return;
-  curs_set(1);
-  endwin();
-  if (!t.leaveText.empty()) (void)!write(STDOUT_FILENO, t.leaveText.data(), t.leaveText.size());
-  delscreen(t.terminal);
-  t.terminal = nullptr;
-  disarmTerminalRestore();
+  t.switchOff();
   t.isOpen = false;
 }
 
