@@ -1,7 +1,8 @@
 // Terminal bytes to the program's key presses: one table of the escape sequences that
 // xterm and its relatives, rxvt, tmux, screen and the Linux console send, and a decoder
-// that feeds bytes through it. Pure: no terminal, no clock; the backend supplies the
-// bytes and says when the wait for the rest of a sequence has run out.
+// that feeds bytes through it. Pure: no terminal, no clock; the input state machine
+// (terminal_input) supplies the bytes and says when the wait for the rest of a sequence
+// has run out.
 #pragma once
 
 #include <cstddef>
