@@ -21,19 +21,6 @@ const Row header = {"Slot", "Name", "Race", "Class", "Level", "Experience", "Max
 constexpr std::array<bool, columns> alignRight = {true,  false, false, false, true,
                                                   true,  true,  true,  true};
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(char(c));
-  } else if (c < 0x800) {
-    out.push_back(char(0xC0 | (c >> 6)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(char(0xE0 | (c >> 12)));
-    out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  }
-}
-
 // Characters, not bytes: every byte but a UTF-8 continuation byte starts one.
 std::size_t width(const std::string& text) {
   return std::size_t(std::count_if(text.begin(), text.end(),
@@ -48,7 +35,7 @@ std::string tableName(const roster::NameTable& table, uint8_t index) {
 Row characterRow(int slot) {
   const roster::CharacterRecord& r = roster::record(slot);
   return {std::to_string(slot),
-          utf8FromCp437(r.name()),
+          platform::utf8FromCp437(r.name()),
           tableName(roster::raceNames, r.race()),
           tableName(roster::classNames, r.charClass()),
           std::to_string(r.level()),
@@ -71,12 +58,6 @@ void appendRow(std::string& out, const Row& row, const std::array<std::size_t, c
 }
 
 } // namespace
-
-std::string utf8FromCp437(std::string_view text) {
-  std::string out;
-  for (char c : text) appendUtf8(out, platform::cp437ToUnicode(uint8_t(c)));
-  return out;
-}
 
 std::string rosterTable() {
   std::vector<Row> rows = {header};

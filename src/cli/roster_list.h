@@ -3,12 +3,8 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace cli {
-
-// Code page 437 text as UTF-8, each code shown as the glyph the editor's screen shows.
-std::string utf8FromCp437(std::string_view text);
 
 // One header line and one line per occupied slot among 1..recordCount, in slot order:
 // slot, name, race, class, level, experience, max HP, max SP and gold, in columns two

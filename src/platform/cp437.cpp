@@ -78,6 +78,20 @@ Glyph glyph(uint8_t code) {
   return highGlyphs[code - 0x80];
 }
 
+// Every glyph lies in the Basic Multilingual Plane: three bytes at the most.
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(char(c));
+  } else if (c < 0x800) {
+    out.push_back(char(0xC0 | (c >> 6)));
+    out.push_back(char(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(char(0xE0 | (c >> 12)));
+    out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(char(0x80 | (c & 0x3F)));
+  }
+}
+
 } // namespace
 
 char32_t cp437ToUnicode(uint8_t code) { return glyph(code).unicode; }
@@ -95,5 +109,11 @@ bool unicodeToCp437(char32_t c, uint8_t& code) {
 char cp437AcsLetter(uint8_t code) { return glyph(code).acs; }
 
 char cp437Ascii(uint8_t code) { return glyph(code).ascii; }
+
+std::string utf8FromCp437(std::string_view text) {
+  std::string out;
+  for (char c : text) appendUtf8(out, cp437ToUnicode(uint8_t(c)));
+  return out;
+}
 
 } // namespace platform

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -20,5 +22,8 @@ char cp437AcsLetter(uint8_t code);
 
 // Outside a UTF-8 locale and where no line-drawing letter fits: a plain ASCII stand-in.
 char cp437Ascii(uint8_t code);
+
+// Code page 437 text as UTF-8, each code shown as its glyph above.
+std::string utf8FromCp437(std::string_view text);
 
 } // namespace platform

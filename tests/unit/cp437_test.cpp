@@ -1,10 +1,12 @@
 // The code page 437 table: the glyphs the screens rely on, the round trip used for typed
-// characters, and stand-ins for every code outside a UTF-8 locale.
+// characters, stand-ins for every code outside a UTF-8 locale, and text turned into UTF-8.
 #include "platform/cp437.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -59,6 +61,36 @@ TEST(Cp437, StandInsOutsideUtf8) {
     } else if (code != 0xA8) { // 0xA8 is the inverted question mark
       EXPECT_NE(c, '?') << "code " << code;
     }
+  }
+}
+
+TEST(Cp437, GlyphsAsUtf8) {
+  const struct {
+    uint8_t code;
+    const char* utf8;
+  } cases[] = {{'A', "A"},         {' ', " "},         {0x01, "\u263A"}, {0x1B, "\u2190"},
+               {0x1F, "\u25BC"},   {0x7F, "\u2302"},   {0x80, "\u00C7"}, {0x8E, "\u00C4"},
+               {0xB3, "\u2502"},   {0xC9, "\u2554"},   {0xE1, "\u00DF"}, {0xFB, "\u221A"},
+               {0xFF, "\u00A0"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::utf8FromCp437(std::string(1, char(c.code))), c.utf8) << int(c.code);
+}
+
+// Names are printed to a terminal (--list): no byte may come out as a control character
+// that the terminal would act on, and each code must stay one character wide.
+TEST(Cp437, NoCodeBecomesAControlCharacterInUtf8) {
+  for (int code = 1; code < 256; ++code) {
+    const std::string out = platform::utf8FromCp437(std::string(1, char(code)));
+    ASSERT_FALSE(out.empty()) << code;
+    const auto lead = uint8_t(out[0]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    EXPECT_EQ(out.size(), length) << code;
+    char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (std::size_t k = 1; k < out.size(); ++k) {
+      EXPECT_EQ(uint8_t(out[k]) & 0xC0, 0x80) << code;
+      c = (c << 6) | (uint8_t(out[k]) & 0x3F);
+    }
+    EXPECT_FALSE(c < 0x20 || (c >= 0x7F && c < 0xA0)) << code;
   }
 }
 

@@ -53,34 +53,4 @@ TEST(RosterList, SlotNumbersUpToOneHundred) {
   EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 2);
 }
 
-TEST(RosterList, Cp437GlyphsAsUtf8) {
-  const struct {
-    uint8_t code;
-    const char* utf8;
-  } cases[] = {{'A', "A"},         {' ', " "},         {0x01, "\u263A"}, {0x1B, "\u2190"},
-               {0x1F, "\u25BC"},   {0x7F, "\u2302"},   {0x80, "\u00C7"}, {0x8E, "\u00C4"},
-               {0xB3, "\u2502"},   {0xC9, "\u2554"},   {0xE1, "\u00DF"}, {0xFB, "\u221A"},
-               {0xFF, "\u00A0"}};
-  for (const auto& c : cases)
-    EXPECT_EQ(cli::utf8FromCp437(std::string(1, char(c.code))), c.utf8) << int(c.code);
-}
-
-// A name is printed to a terminal: no byte of it may come out as a control character
-// that the terminal would act on, and each code must stay one character wide.
-TEST(RosterList, NoCodeBecomesAControlCharacter) {
-  for (int code = 1; code < 256; ++code) {
-    const std::string out = cli::utf8FromCp437(std::string(1, char(code)));
-    ASSERT_FALSE(out.empty()) << code;
-    const auto lead = uint8_t(out[0]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    EXPECT_EQ(out.size(), length) << code;
-    char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
-    for (std::size_t k = 1; k < out.size(); ++k) {
-      EXPECT_EQ(uint8_t(out[k]) & 0xC0, 0x80) << code;
-      c = (c << 6) | (uint8_t(out[k]) & 0x3F);
-    }
-    EXPECT_FALSE(c < 0x20 || (c >= 0x7F && c < 0xA0)) << code;
-  }
-}
-
 } // namespace
