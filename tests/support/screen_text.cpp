@@ -1,18 +1,9 @@
 #include "screen_text.h"
 
-#include <map>
-
+#include "platform/cp437.h"
 #include "screen/console.h"
 
 namespace testsupport {
-namespace {
-
-const std::map<uint8_t, const char*> glyphs = {
-    {0x00, " "}, {0x12, "↕"}, {0x18, "↑"}, {0x19, "↓"}, {0xB3, "│"}, {0xB4, "┤"}, {0xBA, "║"},
-    {0xBB, "╗"}, {0xBC, "╝"}, {0xBF, "┐"}, {0xC0, "└"}, {0xC1, "┴"}, {0xC2, "┬"}, {0xC3, "├"},
-    {0xC4, "─"}, {0xC8, "╚"}, {0xC9, "╔"}, {0xCD, "═"}, {0xD9, "┘"}, {0xDA, "┌"}};
-
-} // namespace
 
 std::string rowText(const screen::TextScreen& s, int y, int x1, int x2) {
   std::string out;
@@ -21,17 +12,7 @@ std::string rowText(const screen::TextScreen& s, int y, int x1, int x2) {
 }
 
 std::string rowUtf8(const screen::TextScreen& s, int y, int x1, int x2) {
-  std::string out;
-  for (int x = x1; x <= x2; ++x) {
-    const uint8_t c = s[screen::cellIndex(x, y)].ch;
-    if (c >= 0x20 && c < 0x7F) {
-      out.push_back(char(c));
-    } else {
-      const auto it = glyphs.find(c);
-      out += it != glyphs.end() ? it->second : "?";
-    }
-  }
-  return out;
+  return platform::utf8FromCp437(rowText(s, y, x1, x2));
 }
 
 std::string screenDump(const screen::TextScreen& s) {

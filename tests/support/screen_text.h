@@ -10,8 +10,8 @@ namespace testsupport {
 
 // Characters of row y from column x1 to x2 (absolute, inclusive), as CP437 bytes.
 std::string rowText(const screen::TextScreen& s, int y, int x1 = 1, int x2 = 80);
-// The same rows with every byte outside printable ASCII shown as its box-drawing or
-// arrow glyph in UTF-8, for readable failure messages.
+// The same characters in UTF-8, each code shown as the glyph the terminal shows for it
+// (the program's own table), for comparisons with box drawing and readable failures.
 std::string rowUtf8(const screen::TextScreen& s, int y, int x1 = 1, int x2 = 80);
 std::string screenDump(const screen::TextScreen& s);
 uint8_t attrAt(const screen::TextScreen& s, int x, int y);
