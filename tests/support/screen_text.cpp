@@ -26,4 +26,27 @@ uint8_t charAt(const screen::TextScreen& s, int x, int y) { return s[screen::cel
 
 const screen::TextScreen& liveScreen() { return screen::console().cells; }
 
+void busyScreen() {
+  for (int i = 0; i < screen::cellCount; ++i)
+    screen::console().cells[i] = screen::Cell{uint8_t('a' + i % 26), uint8_t(i % 251)};
+}
+
+void busyScreen(uint8_t attr) {
+  busyScreen();
+  for (screen::Cell& cell : screen::console().cells) cell.attr = attr;
+}
+
+std::string changedOutside(const screen::TextScreen& before, const screen::TextScreen& after,
+                           const screen::Rect& r) {
+  std::string changed;
+  for (int y = 1; y <= screen::screenHeight; ++y)
+    for (int x = 1; x <= screen::screenWidth; ++x) {
+      const bool inside = x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+      const int i = screen::cellIndex(x, y);
+      if (!inside && before[i] != after[i])
+        changed += std::to_string(x) + "," + std::to_string(y) + " ";
+    }
+  return changed;
+}
+
 } // namespace testsupport

@@ -1,9 +1,11 @@
-// Reading the cell array back in tests: rows as code page 437 bytes, and attributes.
+// Reading the cell array back in tests: rows as code page 437 bytes, and attributes; and
+// a busy screen to draw over, on which any cell a dialog fails to give back shows.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "screen/console.h"
 #include "screen/text_screen.h"
 
 namespace testsupport {
@@ -18,5 +20,16 @@ uint8_t attrAt(const screen::TextScreen& s, int x, int y);
 uint8_t charAt(const screen::TextScreen& s, int x, int y);
 // The live cells of the console, as the program sees them.
 const screen::TextScreen& liveScreen();
+
+// Fills every live cell so that neighbours differ: letters a to z in turn, and attributes
+// that repeat only every 251 cells, so no row or column is like the next.
+void busyScreen();
+// The same letters, every cell in one attribute.
+void busyScreen(uint8_t attr);
+
+// The cells outside r (its edges inside) that differ between the two screens, each as
+// "x,y " in reading order; empty when there are none.
+std::string changedOutside(const screen::TextScreen& before, const screen::TextScreen& after,
+                           const screen::Rect& r);
 
 } // namespace testsupport

@@ -35,9 +35,7 @@ protected:
   void SetUp() override {
     testsupport::resetAll();
     roster::setTitleTexts();
-    // A busy background so that every restored cell shows in comparisons.
-    for (int i = 0; i < cellCount; ++i)
-      console().cells[i] = Cell{uint8_t('a' + i % 26), uint8_t(i % 251)};
+    testsupport::busyScreen();
     pushWindow(1, 1, 80, 25); // the main screen's place on the stack
     setWindow(3, 4, 70, 20);
     moveCursor(6, 5);

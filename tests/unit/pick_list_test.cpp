@@ -38,7 +38,7 @@ std::vector<std::string> numberedItems(int n) {
 // attribute (what a page redraw would replace), and a frame edge under it for the mark.
 void prepareWindow(int rows) {
   testsupport::resetAll();
-  for (int i = 0; i < cellCount; ++i) console().cells[i] = Cell{uint8_t('a' + i % 26), 0x1E};
+  testsupport::busyScreen(0x1E);
   for (int x = left - 1; x <= right + 1; ++x)
     console().cells[cellIndex(x, firstRow + rows)] = Cell{edge, listAttr};
   setWindow(left, firstRow, right, firstRow + rows - 1);
@@ -61,29 +61,13 @@ Call runList(const std::vector<std::string>& items, int count, int16_t top, int1
   return call;
 }
 
-bool outsideWindowUnchanged(const TextScreen& before, const TextScreen& after, int rows) {
-  for (int y = 1; y <= screenHeight; ++y)
-    for (int x = 1; x <= screenWidth; ++x) {
-      const bool inside = x >= left && x <= right && y >= firstRow && y < firstRow + rows;
-      const bool markCell = x == right && y == firstRow + rows;
-      if (inside) continue;
-      if (markCell ? before[cellIndex(x, y)].attr != after[cellIndex(x, y)].attr
-                   : before[cellIndex(x, y)] != after[cellIndex(x, y)])
-        return false;
-    }
-  return true;
-}
-
-// Cells that differ outside the rectangle (x1, y1)-(x2, y2).
-int changesOutside(const TextScreen& before, const TextScreen& after, int x1, int y1, int x2,
-                   int y2) {
-  int changes = 0;
-  for (int y = 1; y <= screenHeight; ++y)
-    for (int x = 1; x <= screenWidth; ++x) {
-      const bool inside = x >= x1 && x <= x2 && y >= y1 && y <= y2;
-      if (!inside && before[cellIndex(x, y)] != after[cellIndex(x, y)]) ++changes;
-    }
-  return changes;
+// Cells changed outside a list window of `rows` lines, the character of the mark cell
+// under its right end aside: the mark is the list's to draw, but not its colour.
+std::string changedOutsideWindow(const TextScreen& before, TextScreen after, int rows) {
+  const int mark = cellIndex(right, firstRow + rows);
+  after[mark].ch = before[mark].ch;
+  return testsupport::changedOutside(before, after,
+                                     Rect{left, firstRow, right, uint8_t(firstRow + rows - 1)});
 }
 
 struct KeyCase {
@@ -193,7 +177,7 @@ TEST(PickList, KeyTable) {
     EXPECT_EQ(call.top, c.wantTop);
     EXPECT_EQ(call.selected, c.wantSelected);
     EXPECT_EQ(charAt(s, right, firstRow + c.rows), c.wantMark);
-    EXPECT_TRUE(outsideWindowUnchanged(before, s, c.rows));
+    EXPECT_EQ(changedOutsideWindow(before, s, c.rows), "");
     const int shown = std::min(c.rows, c.n);
     for (int line = 1; line <= c.rows; ++line) {
       const int y = firstRow + line - 1;
@@ -302,7 +286,7 @@ TEST(PickList, ItemsAreCutToTheirCapacityAndToTheWindow) {
   wide.esc();
   runList(items, 2, 1, 2, wide, 2, 254);
   EXPECT_EQ(rowText(liveScreen(), firstRow + 1, left, right), " A text far lo");
-  EXPECT_TRUE(outsideWindowUnchanged(before, liveScreen(), 2));
+  EXPECT_EQ(changedOutsideWindow(before, liveScreen(), 2), "");
   // The bar covers exactly the window's width, column 1 included, and stays after return.
   EXPECT_EQ(attrAt(liveScreen(), left - 1, firstRow + 1), 0x1E);
   EXPECT_EQ(attrAt(liveScreen(), left, firstRow + 1), barAttr);
@@ -321,7 +305,7 @@ TEST(PickList, CountBeyondTheItemsReadsOnlyTheItems) {
   EXPECT_EQ(call.selected, 3);
   EXPECT_EQ(rowText(liveScreen(), firstRow + 2, left, right), " Item 3" + std::string(7, ' '));
   EXPECT_EQ(rowText(liveScreen(), firstRow + 3, left, right), std::string(14, ' '));
-  EXPECT_TRUE(outsideWindowUnchanged(before, liveScreen(), 7));
+  EXPECT_EQ(changedOutsideWindow(before, liveScreen(), 7), "");
   EXPECT_EQ(charAt(liveScreen(), right, firstRow + 7), edge);
 }
 
@@ -337,7 +321,7 @@ TEST(PickList, WindowsWithoutRoomForMarkOrText) {
   backend.scan(scan::down).esc();
   const Call call = runList(items, 10, 1, 1, backend, 2);
   EXPECT_EQ(call.selected, 2);
-  EXPECT_EQ(changesOutside(before, liveScreen(), 10, 21, 20, 25), 0);
+  EXPECT_EQ(testsupport::changedOutside(before, liveScreen(), Rect{10, 21, 20, 25}), "");
 
   testsupport::resetAll();
   setWindow(40, 5, 40, 9);
@@ -348,7 +332,8 @@ TEST(PickList, WindowsWithoutRoomForMarkOrText) {
   ScriptedBackend narrow;
   narrow.esc();
   runList(items, 10, 1, 3, narrow, 1);
-  EXPECT_EQ(changesOutside(before, liveScreen(), 40, 5, 40, 10), 0); // window and mark cell
+  // The window and its mark cell.
+  EXPECT_EQ(testsupport::changedOutside(before, liveScreen(), Rect{40, 5, 40, 10}), "");
   EXPECT_EQ(attrAt(liveScreen(), 40, 7), barAttr);
 }
 

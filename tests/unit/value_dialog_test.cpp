@@ -110,8 +110,7 @@ protected:
     testsupport::resetAll();
     backend = ScriptedBackend{};
     attachBackend(&backend);
-    for (int i = 0; i < cellCount; ++i)
-      console().cells[i] = Cell{uint8_t('a' + i % 26), uint8_t(i % 251)};
+    testsupport::busyScreen();
     showStatus(" Before the ~dialog~ opened");
     setWindow(4, 3, 26, 15);
     moveCursor(5, 6);

@@ -20,9 +20,7 @@ class Windows : public ::testing::Test {
 protected:
   void SetUp() override {
     testsupport::resetAll();
-    // A busy background so that every restored cell is visible in comparisons.
-    for (int i = 0; i < cellCount; ++i)
-      console().cells[i] = Cell{uint8_t('A' + i % 26), uint8_t(i % 251)};
+    testsupport::busyScreen();
     setWindow(3, 3, 60, 20);
     moveCursor(5, 4);
     console().currentAttr = 0x1E;
