@@ -280,17 +280,20 @@ TEST(SaveFaults, InterruptedWritesAreRetried) {
   writeRoster();
   static int interruptions;
   interruptions = 3;
-  platform::fileCalls().write = [](int fd, const void* data, std::size_t size) -> ssize_t {
-    if (interruptions-- > 0) {
-      errno = EINTR;
-      return -1;
-    }
-    return ::write(fd, data, size);
-  };
   ScriptedBackend backend;
-  backend.esc().ch('r').scan(f2).scan(altX);
+  backend.esc().ch('r').call([] {
+    platform::fileCalls().write = [](int fd, const void* data, std::size_t size) -> ssize_t {
+      if (interruptions-- > 0) {
+        errno = EINTR;
+        return -1;
+      }
+      return ::write(fd, data, size);
+    };
+  });
+  backend.scan(f2).scan(altX);
   EXPECT_EQ(testsupport::runProgram(backend).status, 0);
   platform::resetFileCalls();
+  EXPECT_LT(interruptions, 0); // all three interruptions given, then the writes went on
   EXPECT_FALSE(roster::roster().modified);
   EXPECT_EQ(dir.read("ROSTER.CHR").size(), 2u * 94);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"ROSTER.CHR"});

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "objects/catalogue.h"
+#include "platform/files.h"
 #include "roster/main_screen.h"
 #include "roster/roster.h"
 #include "sample_data.h"
@@ -60,6 +61,7 @@ void resetAll() {
   screen::resetWindows();
   roster::resetRoster();
   objects::resetCatalogue();
+  platform::resetFileCalls();
 }
 
 RunResult runProgram(ScriptedBackend& backend, const std::vector<std::string>& args) {

@@ -30,7 +30,8 @@ private:
   std::filesystem::path previous_;
 };
 
-// Puts every subsystem back in its state at program start.
+// Puts every subsystem back in its state at program start, the file layer's system calls
+// included: a fault a test swapped in never outlives it.
 void resetAll();
 
 struct RunResult {
@@ -39,7 +40,8 @@ struct RunResult {
   bool exhausted = false; // the script ran out while the program waited
 };
 
-// resetAll, then runEditor with args (the arguments after the program name).
+// resetAll, then runEditor with args (the arguments after the program name). A fault
+// meant for the run is swapped in from the script, after this reset.
 RunResult runProgram(ScriptedBackend& backend, const std::vector<std::string>& args = {});
 
 } // namespace testsupport
