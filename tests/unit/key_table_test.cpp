@@ -219,15 +219,24 @@ TEST(KeyTable, Latin1LocaleBytes) {
 
 TEST(KeyTable, LinuxConsoleShiftStateGivesCtrlForms) {
   constexpr int ctrl = 1 << 2, shift = 1, alt = 1 << 3;
-  EXPECT_EQ(platform::keys::withConsoleShiftState(scanKey(73), ctrl), scanKey(132));
-  EXPECT_EQ(platform::keys::withConsoleShiftState(scanKey(81), ctrl), scanKey(118));
-  EXPECT_EQ(platform::keys::withConsoleShiftState(scanKey(81), ctrl | shift), scanKey(118));
-  EXPECT_EQ(platform::keys::withConsoleShiftState(scanKey(71), ctrl), scanKey(119));
-  EXPECT_EQ(platform::keys::withConsoleShiftState(scanKey(72), alt), scanKey(152));
-  EXPECT_EQ(platform::keys::withConsoleShiftState(scanKey(59), ctrl), scanKey(94));
-  EXPECT_EQ(platform::keys::withConsoleShiftState(scanKey(81), 0), scanKey(81));
-  EXPECT_EQ(platform::keys::withConsoleShiftState(scanKey(81), shift), scanKey(81));
-  EXPECT_EQ(platform::keys::withConsoleShiftState(charKey('a'), ctrl), charKey('a'));
+  const struct {
+    const char* what;
+    KeyPress key;
+    int state;
+    KeyPress gives;
+  } cases[] = {
+      {"Ctrl-PgUp", scanKey(73), ctrl, scanKey(132)},
+      {"Ctrl-PgDn", scanKey(81), ctrl, scanKey(118)},
+      {"Ctrl-Shift-PgDn", scanKey(81), ctrl | shift, scanKey(118)},
+      {"Ctrl-Home", scanKey(71), ctrl, scanKey(119)},
+      {"Alt-Up", scanKey(72), alt, scanKey(152)},
+      {"Ctrl-F1", scanKey(59), ctrl, scanKey(94)},
+      {"PgDn alone", scanKey(81), 0, scanKey(81)},
+      {"Shift-PgDn", scanKey(81), shift, scanKey(81)},
+      {"a character under Ctrl", charKey('a'), ctrl, charKey('a')},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::keys::withConsoleShiftState(c.key, c.state), c.gives) << c.what;
 }
 
 } // namespace
