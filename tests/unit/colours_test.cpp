@@ -18,13 +18,24 @@ TEST(Colours, PcOrderToAnsiOrder) {
 }
 
 TEST(Colours, ModeFollowsTheTerminal) {
-  EXPECT_EQ(platform::chooseColourMode(true, 256, 65536, nullptr), ColourMode::sixteen);
-  EXPECT_EQ(platform::chooseColourMode(true, 16, 256, nullptr), ColourMode::sixteen);
-  EXPECT_EQ(platform::chooseColourMode(true, 8, 64, nullptr), ColourMode::eight);
-  EXPECT_EQ(platform::chooseColourMode(true, 256, 64, nullptr), ColourMode::eight);
-  EXPECT_EQ(platform::chooseColourMode(false, 0, 0, nullptr), ColourMode::monochrome);
-  EXPECT_EQ(platform::chooseColourMode(true, 256, 65536, "1"), ColourMode::monochrome);
-  EXPECT_EQ(platform::chooseColourMode(true, 256, 65536, ""), ColourMode::sixteen);
+  const struct {
+    bool hasColours;
+    int colours, pairs;
+    const char* noColour; // NO_COLOR, null when unset
+    ColourMode mode;
+  } cases[] = {
+      {true, 256, 65536, nullptr, ColourMode::sixteen},
+      {true, 16, 256, nullptr, ColourMode::sixteen},
+      {true, 8, 64, nullptr, ColourMode::eight},
+      {true, 256, 64, nullptr, ColourMode::eight}, // too few pairs for sixteen colours
+      {false, 0, 0, nullptr, ColourMode::monochrome},
+      {true, 256, 65536, "1", ColourMode::monochrome},
+      {true, 256, 65536, "", ColourMode::sixteen}, // an empty NO_COLOR counts as unset
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::chooseColourMode(c.hasColours, c.colours, c.pairs, c.noColour), c.mode)
+        << c.hasColours << " " << c.colours << " " << c.pairs << " "
+        << (c.noColour ? c.noColour : "(unset)");
 }
 
 TEST(Colours, SixteenColourPairs) {
