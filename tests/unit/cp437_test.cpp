@@ -40,19 +40,15 @@ TEST(Cp437, EveryCodeHasItsOwnGlyphAndComesBack) {
 
 TEST(Cp437, StandInsOutsideUtf8) {
   // Frames, double ones included, become line drawing; never a question mark.
-  EXPECT_EQ(platform::cp437AcsLetter(0xC9), 'l');
-  EXPECT_EQ(platform::cp437AcsLetter(0xDA), 'l');
-  EXPECT_EQ(platform::cp437AcsLetter(0xCD), 'q');
-  EXPECT_EQ(platform::cp437AcsLetter(0xBA), 'x');
-  EXPECT_EQ(platform::cp437AcsLetter(0xBC), 'j');
-  EXPECT_EQ(platform::cp437AcsLetter(0xB1), 'a');
-  EXPECT_EQ(platform::cp437AcsLetter(0xDB), '0');
-  EXPECT_EQ(platform::cp437AcsLetter(0x18), '-');
-  EXPECT_EQ(platform::cp437AcsLetter(0x19), '.');
-  EXPECT_EQ(platform::cp437AcsLetter('A'), 0);
-  EXPECT_EQ(platform::cp437Ascii(0x82), 'e');
-  EXPECT_EQ(platform::cp437Ascii(0x12), '|');
-  EXPECT_EQ(platform::cp437Ascii(0x00), ' ');
+  const std::vector<std::pair<int, char>> letters = {
+      {0xC9, 'l'}, {0xDA, 'l'}, {0xCD, 'q'}, {0xBA, 'x'}, {0xBC, 'j'},
+      {0xB1, 'a'}, {0xDB, '0'}, {0x18, '-'}, {0x19, '.'}, {'A', 0},
+  };
+  for (const auto& [code, letter] : letters)
+    EXPECT_EQ(platform::cp437AcsLetter(uint8_t(code)), letter) << "code " << code;
+  const std::vector<std::pair<int, char>> plain = {{0x82, 'e'}, {0x12, '|'}, {0x00, ' '}};
+  for (const auto& [code, c] : plain)
+    EXPECT_EQ(platform::cp437Ascii(uint8_t(code)), c) << "code " << code;
   for (int code = 0; code < 256; ++code) {
     const char c = platform::cp437Ascii(uint8_t(code));
     EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "code " << code;
