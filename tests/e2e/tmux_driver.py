@@ -52,43 +52,24 @@ def _fresh_state():
             "blink": False, "reverse": False}
 
 
+# What each SGR parameter sets, by number; 38 and 48 (colours given by number or as RGB)
+# read further parameters and are handled in _apply_sgr.
+_SGR = {0: _fresh_state(), 1: {"bold": True}, 2: {"dim": True}, 4: {"underline": True},
+        5: {"blink": True}, 7: {"reverse": True}, 22: {"bold": False, "dim": False},
+        24: {"underline": False}, 25: {"blink": False}, 27: {"reverse": False},
+        39: {"fg": None}, 49: {"bg": None}}
+for _n in range(8):
+    _SGR.update({30 + _n: {"fg": _n}, 40 + _n: {"bg": _n},
+                 90 + _n: {"fg": _n + 8}, 100 + _n: {"bg": _n + 8}})
+
+
 def _apply_sgr(state, params):
     values = [int(p) if p else 0 for p in params.split(";")] if params else [0]
     i = 0
     while i < len(values):
         v = values[i]
-        if v == 0:
-            state.update(_fresh_state())
-        elif v == 1:
-            state["bold"] = True
-        elif v == 2:
-            state["dim"] = True
-        elif v == 4:
-            state["underline"] = True
-        elif v == 5:
-            state["blink"] = True
-        elif v == 7:
-            state["reverse"] = True
-        elif v == 22:
-            state["bold"] = state["dim"] = False
-        elif v == 24:
-            state["underline"] = False
-        elif v == 25:
-            state["blink"] = False
-        elif v == 27:
-            state["reverse"] = False
-        elif 30 <= v <= 37:
-            state["fg"] = v - 30
-        elif v == 39:
-            state["fg"] = None
-        elif 40 <= v <= 47:
-            state["bg"] = v - 40
-        elif v == 49:
-            state["bg"] = None
-        elif 90 <= v <= 97:
-            state["fg"] = v - 90 + 8
-        elif 100 <= v <= 107:
-            state["bg"] = v - 100 + 8
+        if v in _SGR:
+            state.update(_SGR[v])
         elif v in (38, 48) and i + 1 < len(values):
             key = "fg" if v == 38 else "bg"
             if values[i + 1] == 5 and i + 2 < len(values):
