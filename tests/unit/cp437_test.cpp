@@ -64,9 +64,9 @@ TEST(Cp437, GlyphsAsUtf8) {
   const struct {
     uint8_t code;
     const char* utf8;
-  } cases[] = {{'A', "A"},         {' ', " "},         {0x01, "\u263A"}, {0x1B, "\u2190"},
-               {0x1F, "\u25BC"},   {0x7F, "\u2302"},   {0x80, "\u00C7"}, {0x8E, "\u00C4"},
-               {0xB3, "\u2502"},   {0xC9, "\u2554"},   {0xE1, "\u00DF"}, {0xFB, "\u221A"},
+  } cases[] = {{'A', "A"},       {' ', " "},       {0x01, "\u263A"}, {0x1B, "\u2190"},
+               {0x1F, "\u25BC"}, {0x7F, "\u2302"}, {0x80, "\u00C7"}, {0x8E, "\u00C4"},
+               {0xB3, "\u2502"}, {0xC9, "\u2554"}, {0xE1, "\u00DF"}, {0xFB, "\u221A"},
                {0xFF, "\u00A0"}};
   for (const auto& c : cases)
     EXPECT_EQ(platform::utf8FromCp437(std::string(1, char(c.code))), c.utf8) << int(c.code);
