@@ -137,22 +137,23 @@ TEST_F(Sheet, NameAndMaxHPColours) {
   }
 }
 
-TEST_F(Sheet, RaceAndClassNames) {
-  const char* races[] = {"Human", "Elf", "Dwarf", "Hobbit", "Half-elf", "Half-orc", "Gnome"};
-  const char* classes[] = {"Warrior",  "Paladin",  "Rogue",    "Bard",     "Hunter",
-                           "Monk",     "Conjurer", "Magician", "Sorcerer", "Wizard",
-                           "Archmage", "Monster",  "Illusion"};
-  for (int race = 0; race <= 8; ++race) {
-    const auto s = opened(CharacterBuilder("Di").race(uint8_t(race)).build());
-    EXPECT_EQ(sheetRow(s, 2), line(std::string("Race: ") + (race < 7 ? races[race] : "~~~")))
-        << race;
+// The names themselves are the record's tables (record_test); the sheet's own part is the
+// last name of each table and "~~~" for any byte past it.
+TEST_F(Sheet, BytesPastTheNameTablesShowAsTildes) {
+  const struct {
+    uint8_t race, charClass;
+    const char *raceLine, *classLine;
+  } cases[] = {
+      {6, 12, "Race: Gnome", "Class: Illusion"},
+      {7, 13, "Race: ~~~", "Class: ~~~"},
+      {8, 14, "Race: ~~~", "Class: ~~~"},
+      {255, 255, "Race: ~~~", "Class: ~~~"},
+  };
+  for (const auto& c : cases) {
+    const auto s = opened(CharacterBuilder("Di").race(c.race).charClass(c.charClass).build());
+    EXPECT_EQ(sheetRow(s, 2), line(c.raceLine)) << int(c.race);
+    EXPECT_EQ(sheetRow(s, 3), line(c.classLine)) << int(c.charClass);
   }
-  EXPECT_EQ(sheetRow(opened(CharacterBuilder("Di").race(255).build()), 2), line("Race: ~~~"));
-  for (int c = 0; c <= 14; ++c) {
-    const auto s = opened(CharacterBuilder("Di").charClass(uint8_t(c)).build());
-    EXPECT_EQ(sheetRow(s, 3), line(std::string("Class: ") + (c < 13 ? classes[c] : "~~~"))) << c;
-  }
-  EXPECT_EQ(sheetRow(opened(CharacterBuilder("Di").charClass(255).build()), 3), line("Class: ~~~"));
 }
 
 TEST_F(Sheet, ExtremeValuesFitTheirLines) {

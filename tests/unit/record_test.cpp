@@ -1,6 +1,9 @@
 // Record accessors and names: little-endian fields at their offsets, names and tables.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "roster/record.h"
 #include "sample_data.h"
 
@@ -44,10 +47,16 @@ TEST(Record, NameStopsAtTheFirstZeroOrAfterSixteenBytes) {
 }
 
 TEST(Record, NameTables) {
-  EXPECT_EQ(roster::raceNames.count(), 7u);
-  EXPECT_EQ(roster::raceNames[6], "Gnome");
-  EXPECT_EQ(roster::classNames.count(), 13u);
-  EXPECT_EQ(roster::classNames[12], "Illusion");
+  const std::vector<std::string> races = {"Human",    "Elf",      "Dwarf", "Hobbit",
+                                          "Half-elf", "Half-orc", "Gnome"};
+  const std::vector<std::string> classes = {
+      "Warrior",  "Paladin",  "Rogue",  "Bard",     "Hunter",  "Monk",    "Conjurer",
+      "Magician", "Sorcerer", "Wizard", "Archmage", "Monster", "Illusion"};
+  const auto names = [](const roster::NameTable& t) {
+    return std::vector<std::string>(t.items.begin(), t.items.end());
+  };
+  EXPECT_EQ(names(roster::raceNames), races);
+  EXPECT_EQ(names(roster::classNames), classes);
   EXPECT_EQ(roster::abilityNames[3], "Constitution");
   EXPECT_EQ(roster::spellClassNames[0], "Sorcerer");
   for (const auto* t : {&roster::raceNames, &roster::classNames, &roster::abilityNames,
