@@ -14,7 +14,6 @@ namespace roster {
 void drawMainScreen();
 void drawMenuLetters(int colour);
 void showFileName();
-void restoreAll();
 uint8_t verifyQuit();
 void runMainLoop();
 
