@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "check.h"
+#include "editor/main_screen.h"
 #include "program_input.h"
-#include "roster/main_screen.h"
 #include "roster/roster.h"
 #include "roster/titles.h"
 #include "run_editor.h"
@@ -347,7 +347,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::ostringstream errors;
   int status = -1;
   try {
-    status = roster::runEditor(s.args, backend, errors);
+    status = editor::runEditor(s.args, backend, errors);
   } catch (const testsupport::ScriptExhausted&) {
     screen::attachBackend(nullptr); // every key was checked as the program asked for it
     FUZZ_REQUIRE(entries(dir.path()) == before);

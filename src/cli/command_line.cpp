@@ -6,7 +6,7 @@
 
 #include "cli/options.h"
 #include "cli/roster_list.h"
-#include "roster/main_screen.h"
+#include "editor/main_screen.h"
 #include "roster/titles.h"
 
 namespace cli {
@@ -21,7 +21,7 @@ int finishOutput(std::ostream& out, std::ostream& errors) {
 }
 
 int listRoster(std::span<const std::string> files, std::ostream& out, std::ostream& errors) {
-  if (!roster::startRoster(files, errors)) return 1;
+  if (!editor::startRoster(files, errors)) return 1;
   out << rosterTable();
   return finishOutput(out, errors);
 }
@@ -63,7 +63,7 @@ int runCommandLine(std::span<const std::string> args, screen::Backend& backend, 
   case Action::edit:
     break;
   }
-  return roster::runEditor(options.files, backend, errors);
+  return editor::runEditor(options.files, backend, errors);
 }
 
 } // namespace cli

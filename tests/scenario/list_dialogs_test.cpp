@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "roster/main_screen.h"
+#include "editor/main_screen.h"
 #include "roster/record.h"
 #include "roster/roster.h"
 #include "run_editor.h"
@@ -59,7 +59,7 @@ protected:
     ScriptedBackend backend;
     script(backend);
     screen::attachBackend(&backend);
-    roster::drawMainScreen();
+    editor::drawMainScreen();
     underneath = liveScreen();
     depthBefore = screen::windowDepth();
     dialog();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "roster/main_screen.h"
+#include "editor/main_screen.h"
 #include "roster/record.h"
 #include "roster/roster.h"
 #include "run_editor.h"
@@ -61,7 +61,7 @@ DialogRun runDialog(const Dialog& dialog, uint8_t value, const std::vector<KeyPr
   backend.call([&] { run.opened = liveScreen(); });
   for (const KeyPress& k : keys) backend.key(k);
   screen::attachBackend(&backend);
-  roster::drawMainScreen();
+  editor::drawMainScreen();
   run.underneath = liveScreen();
   run.depthBefore = screen::windowDepth();
   dialog.run();

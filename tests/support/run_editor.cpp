@@ -6,9 +6,9 @@
 #include <random>
 #include <sstream>
 
+#include "editor/main_screen.h"
 #include "objects/catalogue.h"
 #include "platform/files.h"
-#include "roster/main_screen.h"
 #include "roster/roster.h"
 #include "sample_data.h"
 #include "screen/console.h"
@@ -69,7 +69,7 @@ RunResult runProgram(ScriptedBackend& backend, const std::vector<std::string>& a
   RunResult result;
   std::ostringstream errors;
   try {
-    result.status = roster::runEditor(args, backend, errors);
+    result.status = editor::runEditor(args, backend, errors);
   } catch (const ScriptExhausted&) {
     result.exhausted = true;
   }

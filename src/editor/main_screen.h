@@ -1,5 +1,5 @@
-// The main screen and the main command loop, and runEditor: the whole program after
-// option parsing, from start-up checks to the screen it started on.
+// The main screen and the main command loop, the quit question, and runEditor: the whole
+// program after option parsing, from start-up checks to the screen it started on.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 #include "screen/backend.h"
 
-namespace roster {
+namespace editor {
 
 void drawMainScreen();
 void drawMenuLetters(int colour);
@@ -27,4 +27,4 @@ bool startRoster(std::span<const std::string> args, std::ostream& errors);
 int runEditor(std::span<const std::string> args, screen::Backend& backend, std::ostream& errors);
 int runEditor(std::span<const std::string> args, screen::Backend& backend);
 
-} // namespace roster
+} // namespace editor

@@ -1,6 +1,6 @@
 // Start-up, the main screen and the main loop. The sheet and the information screens
 // are reached through their own headers; this file only hosts them.
-#include "roster/main_screen.h"
+#include "editor/main_screen.h"
 
 #include <iostream>
 
@@ -13,7 +13,7 @@
 #include "screen/window.h"
 #include "sheet/sheet.h"
 
-namespace roster {
+namespace editor {
 namespace {
 
 bool quitRequested = false;
@@ -26,16 +26,16 @@ void runCommand(uint8_t key) {
     drawMenuLetters(0);
     sheet::editCharacterSheet();
     drawMenuLetters(4);
-    screen::showStatus(mainStatusText);
+    screen::showStatus(roster::mainStatusText);
     break;
   case 'R':
-    restoreAll();
+    roster::restoreAll();
     break;
   case 'Q': {
     const uint8_t answer = verifyQuit();
     // A save that failed keeps the program in the loop: ending now would lose the changes
     // the user just asked to keep. The error box has told why; the marker still shows.
-    if (answer == keyY && !saveRoster()) break;
+    if (answer == keyY && !roster::saveRoster()) break;
     if (answer != screen::keyEsc) quitRequested = true;
     break;
   }
@@ -52,7 +52,7 @@ void runExtended(uint8_t scanCode) {
   case screen::scan::altR: runCommand('R'); break;
   case screen::scan::altQ:
   case screen::scan::altX: runCommand('Q'); break;
-  case screen::scan::f2: saveRoster(); break;
+  case screen::scan::f2: roster::saveRoster(); break;
   case screen::scan::shiftF10: info::showTitleScreen(); break;
   case screen::scan::altA: info::showAuthorInfo(); break;
   case screen::scan::altG: info::showGameVersion(); break;
@@ -69,7 +69,7 @@ void drawMenuLetters(int colour) {
 }
 
 void showFileName() {
-  const std::string name = shownFileName();
+  const std::string name = roster::shownFileName();
   screen::setForeground(7);
   screen::moveCursor(1, 1);
   screen::eraseToLineEnd();
@@ -82,17 +82,17 @@ void drawMainScreen() {
   screen::clearWindow(0x70);
   screen::writeText("    View/Edit    Restore    Quit");
   drawMenuLetters(4);
-  screen::showStatus(mainStatusText);
+  screen::showStatus(roster::mainStatusText);
   screen::setWindow(1, 2, 80, 24);
-  screen::drawFrame(titles().gameTitle, screen::doubleFrame, 0x1F, 0x17);
+  screen::drawFrame(roster::titles().gameTitle, screen::doubleFrame, 0x1F, 0x17);
   screen::setBackground(1);
   screen::eraseWindow();
   showFileName();
 }
 
 uint8_t verifyQuit() {
-  if (!roster().modified) return keyX;
-  const std::string name = shownFileName();
+  if (!roster::roster().modified) return keyX;
+  const std::string name = roster::shownFileName();
   drawMenuLetters(0);
   screen::showStatus(" Press ~Y~ to save and exit, ~N~ to just exit, or ~Esc~ to go back to editor");
   screen::openBox(7, 5, int(name.size()) + 33, 7, "Verify", screen::singleFrame, 0x7F, 0x7F, 1);
@@ -109,7 +109,7 @@ uint8_t verifyQuit() {
   }
   screen::popWindow();
   drawMenuLetters(4);
-  screen::showStatus(mainStatusText);
+  screen::showStatus(roster::mainStatusText);
   return key;
 }
 
@@ -125,19 +125,19 @@ void runMainLoop() {
 }
 
 bool startRoster(std::span<const std::string> args, std::ostream& errors) {
-  Roster& r = roster();
-  r.rosterPath = args.empty() ? std::string(defaultRosterName) : args[0];
+  roster::Roster& r = roster::roster();
+  r.rosterPath = args.empty() ? std::string(roster::defaultRosterName) : args[0];
   r.rosterFileName = screen::upperText(r.rosterPath);
-  const LoadResult loaded = loadRoster();
-  if (loaded == LoadResult::ok) return true;
-  errors << loadMessage(loaded) << '\n';
+  const roster::LoadResult loaded = roster::loadRoster();
+  if (loaded == roster::LoadResult::ok) return true;
+  errors << roster::loadMessage(loaded) << '\n';
   return false;
 }
 
 int runEditor(std::span<const std::string> args, screen::Backend& backend, std::ostream& errors) {
   screen::console().breakCheck = false;
   if (!startRoster(args, errors)) return 1;
-  setTitleTexts();
+  roster::setTitleTexts();
   std::string reason;
   if (!backend.open(reason)) {
     errors << "vantor: " << reason << '\n';
@@ -160,4 +160,4 @@ int runEditor(std::span<const std::string> args, screen::Backend& backend) {
   return runEditor(args, backend, std::cerr);
 }
 
-} // namespace roster
+} // namespace editor
