@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "roster/titles.h"
+#include "screen/colours.h"
 #include "screen/console.h"
 #include "screen/toolkit.h"
 #include "screen/window.h"
@@ -16,7 +17,7 @@ namespace info {
 namespace {
 
 constexpr uint8_t boxAttr = screen::dialogAttr;
-constexpr uint8_t titleFrameAttr = 0x7F; // white on light grey
+constexpr uint8_t titleFrameAttr = screen::attr(screen::white, screen::lightGrey);
 
 // The version of the game this editor was written for, and its publisher.
 constexpr std::string_view gameVersion = "(C)1991";
@@ -109,7 +110,7 @@ void paintGameTitle(int colour) {
   const int first = titleLeft + offset;
   int last = first + length - 1;
   if (last > titleRight) last = titleRight;
-  screen::paintAttr(first, titleRow, last, titleRow, colour, 7);
+  screen::paintAttr(first, titleRow, last, titleRow, colour, screen::lightGrey);
 }
 
 } // namespace
@@ -144,14 +145,14 @@ void showAuthorInfo() {
   screen::clearWindow(boxAttr);
   screen::writeText(heading);
   screen::writeLine();
-  screen::putText(11, 4, separator(0xC2), 0, 7);
+  screen::putText(11, 4, separator(0xC2), screen::black, screen::lightGrey);
   screen::writeLine();
   for (const KeyRow& row : keyRows) {
     screen::writeText(listRow(row));
     screen::writeLine();
   }
   screen::writeLine();
-  screen::putText(11, 18, separator(0xC1), 0, 7);
+  screen::putText(11, 18, separator(0xC1), screen::black, screen::lightGrey);
   for (std::size_t i = 0; i < contactLines.size(); ++i) {
     if (i > 0) screen::writeLine();
     screen::writeText(contactIndent);

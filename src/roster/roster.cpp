@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "roster/titles.h"
+#include "screen/colours.h"
 #include "screen/message_box.h"
 #include "screen/toolkit.h"
 
@@ -104,7 +105,7 @@ bool saveRoster() {
 void markModified(bool flag) {
   state.modified = flag;
   const int column = 77 - int(shownFileName().size());
-  screen::putText(column, 3, flag ? "*" : " ", 7, 1);
+  screen::putText(column, 3, flag ? "*" : " ", screen::lightGrey, screen::blue);
 }
 
 } // namespace roster

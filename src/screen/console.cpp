@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "screen/colours.h"
+
 namespace screen {
 namespace {
 
@@ -106,13 +108,13 @@ uint8_t cursorRow() { return uint8_t(state.cursorY - state.currentWindow.top + 1
 
 void setForeground(int colour) {
   const uint8_t c = uint8_t(colour);
-  const uint8_t fg = c > 15 ? (c % 16) | 0x80 : c;
-  state.currentAttr = uint8_t((state.currentAttr & 0x70) | fg);
+  const uint8_t fg = c > white ? (c & foregroundBits) | blinkBit : c;
+  state.currentAttr = uint8_t((state.currentAttr & backgroundBits) | fg);
 }
 
 void setBackground(int colour) {
   const uint8_t bg = uint8_t(colour) % 8;
-  state.currentAttr = uint8_t((state.currentAttr & 0x8F) | (bg << 4));
+  state.currentAttr = uint8_t((state.currentAttr & (blinkBit | foregroundBits)) | (bg << 4));
 }
 
 void writeText(std::string_view text) {

@@ -18,7 +18,7 @@ struct ConsoleState {
   TextScreen cells{};
   Rect currentWindow{};
   int cursorX = 1, cursorY = 1; // absolute
-  uint8_t currentAttr = 0x07;
+  uint8_t currentAttr = plainAttr;
   bool cursorVisible = true;
   uint8_t cursorStart = 6, cursorEnd = 7;
   bool pendingScan = false;

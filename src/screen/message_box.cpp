@@ -1,6 +1,7 @@
 // The error box. It keeps the status line it covers by pushing row 25 first.
 #include "screen/message_box.h"
 
+#include "screen/colours.h"
 #include "screen/console.h"
 #include "screen/toolkit.h"
 #include "screen/window.h"
@@ -13,9 +14,9 @@ void showError(std::string_view message) {
   showStatus(" Press any key");
   const int x1 = (screenWidth - int(message.size())) / 2 - 1;
   const int x2 = x1 + int(message.size()) + 2;
-  openBox(x1, 11, x2, 13, "ERROR", doubleFrame, 0x4F, 0x47, 1);
-  setForeground(15);
-  setBackground(4);
+  openBox(x1, 11, x2, 13, "ERROR", doubleFrame, attr(white, red), attr(lightGrey, red), 1);
+  setForeground(white);
+  setBackground(red);
   eraseWindow();
   writeText(message);
   if (getKey() == 0) getKey();

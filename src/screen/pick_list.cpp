@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <iterator>
 
+#include "screen/colours.h"
 #include "screen/console.h"
 #include "screen/toolkit.h"
 
 namespace screen {
 namespace {
 
-constexpr uint8_t barForeground = 15, barBackground = 0;
+constexpr Colour barForeground = white, barBackground = black;
 constexpr uint8_t downArrow = 25, upDownArrow = 18, upArrow = 24;
 constexpr uint8_t lastControlKey = keyEsc;
 

@@ -6,20 +6,17 @@
 #include <cstdint>
 #include <string>
 
+#include "screen/colours.h"
+
 namespace screen {
 
 constexpr int screenWidth = 80;
 constexpr int screenHeight = 25;
 constexpr int cellCount = screenWidth * screenHeight;
 
-// Attributes that recur across the program.
-constexpr uint8_t dialogAttr = 0x70;    // black on light grey
-constexpr uint8_t highlightAttr = 0x74; // red on light grey
-constexpr uint8_t shadowAttr = 0x08;    // dark grey on black
-
 struct Cell {
   uint8_t ch = ' ';
-  uint8_t attr = 0x07;
+  uint8_t attr = plainAttr;
   bool operator==(const Cell&) const = default;
 };
 

@@ -2,6 +2,7 @@
 // rectangles, window-clipped runs. No cursor output rules and no terminal here.
 #include "screen/toolkit.h"
 
+#include "screen/colours.h"
 #include "screen/console.h"
 
 namespace screen {
@@ -30,26 +31,26 @@ bool clipRun(int x, int y, int n, int& col, int& row, int& len) {
 } // namespace
 
 void putText(int x, int y, std::string_view text, int fg, int bg) {
-  const uint8_t attr = uint8_t(fg + 16 * bg);
+  const uint8_t cellAttr = uint8_t(fg + 16 * bg);
   const int start = cellIndex(x, y);
   for (std::size_t k = 0; k < text.size(); ++k)
-    storeCell(start + int(k), uint8_t(text[k]), attr);
+    storeCell(start + int(k), uint8_t(text[k]), cellAttr);
 }
 
 void showStatus(std::string_view text) {
-  int colour = 0;
+  Colour colour = black;
   int hidden = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '~') {
-      colour = colour == 0 ? 4 : 0;
+      colour = colour == black ? red : black;
       ++hidden;
       continue;
     }
     const int column = int(i) + 1 - hidden;
-    if (column <= screenWidth) putText(column, 25, text.substr(i, 1), colour, 7);
+    if (column <= screenWidth) putText(column, 25, text.substr(i, 1), colour, lightGrey);
   }
   for (int column = int(text.size()) - hidden + 1; column <= screenWidth; ++column)
-    putText(column, 25, " ", 0, 7);
+    putText(column, 25, " ", black, lightGrey);
 }
 
 void paintAttr(int x1, int y1, int x2, int y2, int fg, int bg) {
@@ -63,9 +64,9 @@ void paintAttr(int x1, int y1, int x2, int y2, int fg, int bg) {
     for (int y = y1; y <= y2; ++y) {
       Cell& cell = console().cells[cellIndex(x, y)];
       if (f > 128)
-        cell.attr = uint8_t((cell.attr & 0x0F) + 16 * b);
+        cell.attr = uint8_t((cell.attr & foregroundBits) + 16 * b);
       else if (b > 128)
-        cell.attr = uint8_t(f + (cell.attr & 0xF0));
+        cell.attr = uint8_t(f + (cell.attr & (blinkBit | backgroundBits)));
       else
         cell.attr = uint8_t(f + 16 * b);
     }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "screen/colours.h"
 #include "screen/console.h"
 #include "screen/toolkit.h"
 
@@ -104,10 +105,10 @@ void openBox(int x1, int y1, int x2, int y2, std::string_view title, const Frame
   const int right = x2 + shadow > screenWidth ? screenWidth : x2 + shadow;
   int bottom = y2 + shadow > screenHeight ? screenHeight : y2 + shadow;
   pushWindow(x1, y1, right, bottom);
-  if (shadow == 1) paintAttr(x1 + 1, y1 + 1, right, bottom, 8, 0);
+  if (shadow == 1) paintAttr(x1 + 1, y1 + 1, right, bottom, darkGrey, black);
   if (shadow >= 2) {
     if (bottom == screenHeight) bottom = screenHeight + 1;
-    paintAttr(x1 + shadow, y1 + shadow - 1, right, bottom - 1, 8, 0);
+    paintAttr(x1 + shadow, y1 + shadow - 1, right, bottom - 1, darkGrey, black);
   }
   if (shadow >= 1) setWindow(x1, y1, x2, y2);
   if (titleAttr + frameAttr > 0) drawFrame(title, frame, titleAttr, frameAttr);

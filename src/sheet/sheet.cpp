@@ -8,6 +8,7 @@
 #include "objects/inventory.h"
 #include "roster/record.h"
 #include "roster/roster.h"
+#include "screen/colours.h"
 #include "screen/console.h"
 #include "screen/toolkit.h"
 #include "screen/window.h"
@@ -18,8 +19,6 @@
 
 namespace sheet {
 namespace {
-
-constexpr int black = 0, red = 4, brown = 6;
 
 struct SheetLine {
   const char* label;
@@ -70,20 +69,20 @@ void drawLabels() {
     screen::writeText(sheetLines[i].label);
     if (i + 1 < sheetLines.size()) screen::writeLine();
   }
-  screen::setForeground(red);
+  screen::setForeground(screen::red);
   for (std::size_t i = 0; i < sheetLines.size(); ++i) {
     const int hot = sheetLines[i].hotPosition;
     screen::moveCursor(hot, int(i) + 1);
     screen::writeText(sheetLines[i].label[hot - 1]);
   }
-  screen::setForeground(black);
+  screen::setForeground(screen::black);
 }
 
 void openSheet() {
   screen::openBox(3, 2, 27, 16, "", screen::singleFrame, screen::dialogAttr, screen::dialogAttr, 1);
   screen::clearWindow(screen::dialogAttr);
   drawLabels();
-  screen::putText(18, 16, "PgUp/PgDn", black, 7);
+  screen::putText(18, 16, "PgUp/PgDn", screen::black, screen::lightGrey);
 }
 
 // Steps through the slots in one direction, wrapping, to the next occupied one. Gives up
@@ -132,18 +131,18 @@ void writeRecordText(std::string_view text) {
 
 void drawSheetValues() {
   const roster::CharacterRecord& r = roster::currentRecord();
-  if (r.condition() != 0) screen::setForeground(red);
+  if (r.condition() != 0) screen::setForeground(screen::red);
   screen::moveCursor(7, 1);
   screen::eraseToLineEnd();
   writeRecordText(roster::nameText(roster::roster().currentIndex));
-  screen::setForeground(black);
+  screen::setForeground(screen::black);
   showValue(7, 2, tableText(roster::raceNames, r.race()));
   showValue(8, 3, tableText(roster::classNames, r.charClass()));
   showValue(8, 4, numberText(r.level()));
   showValue(13, 5, numberText(r.experience()));
-  if (r.curHP() < r.maxHP()) screen::setForeground(brown);
+  if (r.curHP() < r.maxHP()) screen::setForeground(screen::brown);
   showValue(9, 6, numberText(r.maxHP()));
-  screen::setForeground(black);
+  screen::setForeground(screen::black);
   showValue(9, 7, numberText(r.maxSP()));
   showValue(10, 8, numberText(r.attacks()));
   showValue(10, 9, numberText(r.baseAC()));
