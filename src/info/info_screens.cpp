@@ -10,6 +10,7 @@
 #include "roster/titles.h"
 #include "screen/colours.h"
 #include "screen/console.h"
+#include "screen/line_chars.h"
 #include "screen/toolkit.h"
 #include "screen/window.h"
 
@@ -74,25 +75,25 @@ constexpr bool rowsFit() {
 }
 static_assert(rowsFit(), "an author-info line would wrap and shift the rows below it");
 
-// 195, 26 x 196, the junction over or under the list's bar, 29 x 196, 180.
+// A rule across the box from edge to edge, meeting the list's bar in `junction`.
 std::string separator(uint8_t junction) {
-  std::string line(1, char(0xC3));
-  line.append(26, char(0xC4));
-  line.push_back(char(junction));
-  line.append(29, char(0xC4));
-  line.push_back(char(0xB4));
-  return line;
+  std::string rule(1, char(screen::line::leftTee));
+  rule.append(26, char(screen::line::horizontal));
+  rule.push_back(char(junction));
+  rule.append(29, char(screen::line::horizontal));
+  rule.push_back(char(screen::line::rightTee));
+  return rule;
 }
 
 // A blank, the left entry padded to the bar's column, the bar, two blanks, the right.
 std::string listRow(const KeyRow& row) {
-  std::string line = " ";
-  line += row.left;
-  line.append(leftWidth - row.left.size(), ' ');
-  line.push_back(char(0xB3));
-  line += "  ";
-  line += row.right;
-  return line;
+  std::string text = " ";
+  text += row.left;
+  text.append(leftWidth - row.left.size(), ' ');
+  text.push_back(char(screen::line::vertical));
+  text += "  ";
+  text += row.right;
+  return text;
 }
 
 void waitForKey() {
@@ -145,14 +146,14 @@ void showAuthorInfo() {
   screen::clearWindow(boxAttr);
   screen::writeText(heading);
   screen::writeLine();
-  screen::putText(11, 4, separator(0xC2), screen::black, screen::lightGrey);
+  screen::putText(11, 4, separator(screen::line::topTee), screen::black, screen::lightGrey);
   screen::writeLine();
   for (const KeyRow& row : keyRows) {
     screen::writeText(listRow(row));
     screen::writeLine();
   }
   screen::writeLine();
-  screen::putText(11, 18, separator(0xC1), screen::black, screen::lightGrey);
+  screen::putText(11, 18, separator(screen::line::bottomTee), screen::black, screen::lightGrey);
   for (std::size_t i = 0; i < contactLines.size(); ++i) {
     if (i > 0) screen::writeLine();
     screen::writeText(contactIndent);

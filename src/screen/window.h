@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "screen/line_chars.h"
+
 namespace screen {
 
 struct WindowState {
@@ -18,8 +20,13 @@ struct WindowState {
 // Corners and edges: top-left, top, top-right, left, right, bottom-left, bottom,
 // bottom-right.
 using FrameSet = std::array<uint8_t, 8>;
-extern const FrameSet singleFrame;
-extern const FrameSet doubleFrame;
+inline constexpr FrameSet singleFrame = {line::topLeft,    line::horizontal, line::topRight,
+                                         line::vertical,   line::vertical,   line::bottomLeft,
+                                         line::horizontal, line::bottomRight};
+inline constexpr FrameSet doubleFrame = {line::doubleTopLeft,    line::doubleHorizontal,
+                                         line::doubleTopRight,   line::doubleVertical,
+                                         line::doubleVertical,   line::doubleBottomLeft,
+                                         line::doubleHorizontal, line::doubleBottomRight};
 
 void saveWindowState(WindowState& state);
 void restoreWindowState(const WindowState& state);

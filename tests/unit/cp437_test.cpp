@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "screen/line_chars.h"
+
 namespace {
 
 TEST(Cp437, GlyphsTheScreensUse) {
@@ -88,6 +90,21 @@ TEST(Cp437, NoCodeBecomesAControlCharacterInUtf8) {
     }
     EXPECT_FALSE(c < 0x20 || (c >= 0x7F && c < 0xA0)) << code;
   }
+}
+
+// The frame and rule pieces the screens draw by name are the shapes their names say.
+TEST(Cp437, LinePiecesByName) {
+  namespace line = screen::line;
+  const std::vector<std::pair<uint8_t, char32_t>> cases = {
+      {line::horizontal, U'─'},       {line::vertical, U'│'},         {line::topLeft, U'┌'},
+      {line::topRight, U'┐'},         {line::bottomLeft, U'└'},       {line::bottomRight, U'┘'},
+      {line::leftTee, U'├'},          {line::rightTee, U'┤'},         {line::topTee, U'┬'},
+      {line::bottomTee, U'┴'},        {line::doubleHorizontal, U'═'}, {line::doubleVertical, U'║'},
+      {line::doubleTopLeft, U'╔'},    {line::doubleTopRight, U'╗'},   {line::doubleBottomLeft, U'╚'},
+      {line::doubleBottomRight, U'╝'},
+  };
+  for (const auto& [code, glyph] : cases)
+    EXPECT_EQ(uint32_t(platform::cp437ToUnicode(code)), uint32_t(glyph)) << "code " << int(code);
 }
 
 } // namespace
