@@ -17,8 +17,10 @@
 namespace info {
 namespace {
 
-constexpr uint8_t boxAttr = screen::dialogAttr;
-constexpr uint8_t titleFrameAttr = screen::attr(screen::white, screen::lightGrey);
+// The title box: a white double frame round the grey inside.
+constexpr screen::BoxLook titleLook{&screen::doubleFrame, 0,
+                                    screen::attr(screen::white, screen::lightGrey),
+                                    screen::dialogAttr};
 
 // The version of the game this editor was written for, and its publisher.
 constexpr std::string_view gameVersion = "(C)1991";
@@ -118,8 +120,7 @@ void paintGameTitle(int colour) {
 
 void showTitleScreen() {
   const roster::TitleTexts& t = roster::titles();
-  screen::openBox(24, 8, 57, 17, "", screen::doubleFrame, 0, titleFrameAttr, 1);
-  screen::clearWindow(boxAttr);
+  screen::openDialog(24, 8, 57, 17, "", 1, titleLook);
   screen::writeLine();
   screen::writeCentered(t.editorTitle);
   screen::writeLine();
@@ -142,8 +143,7 @@ void showTitleScreen() {
 }
 
 void showAuthorInfo() {
-  screen::openBox(11, 2, 68, 23, "AUTHOR INFO", screen::singleFrame, boxAttr, boxAttr, 1);
-  screen::clearWindow(boxAttr);
+  screen::openDialog(11, 2, 68, 23, "AUTHOR INFO", 1);
   screen::writeText(heading);
   screen::writeLine();
   screen::putText(11, 4, separator(screen::line::topTee), screen::black, screen::lightGrey);
@@ -164,8 +164,7 @@ void showAuthorInfo() {
 }
 
 void showGameVersion() {
-  screen::openBox(25, 9, 56, 16, "GAME VERSION", screen::singleFrame, boxAttr, boxAttr, 1);
-  screen::clearWindow(boxAttr);
+  screen::openDialog(25, 9, 56, 16, "GAME VERSION", 1);
   screen::writeText(" This editor was written for");
   screen::writeLine();
   screen::writeLine();

@@ -19,9 +19,7 @@ ObjectCatalogue state;
 bool pickObjectFile(const ObjectCatalogue& cat, std::string& chosen) {
   const int count = cat.fileCount;
   const int a = (23 - count) / 2 + 1;
-  screen::openBox(30, a, 45, a + count + 1, "*.ITM", screen::singleFrame, screen::dialogAttr,
-                  screen::dialogAttr, 2);
-  screen::clearWindow(screen::dialogAttr);
+  screen::openDialog(30, a, 45, a + count + 1, "*.ITM", 2);
   screen::showStatus(" Choose object file to use or press ~Esc");
   const std::span<const std::string> items(cat.fileNames.data(), std::size_t(count));
   int16_t selected = 1, top = 1;

@@ -15,7 +15,6 @@
 namespace objects {
 namespace {
 
-constexpr uint8_t boxAttr = screen::dialogAttr;
 constexpr int slotCount = 8;
 
 bool isEmptySlot(const roster::CharacterRecord& r, int k) {
@@ -47,7 +46,8 @@ uint16_t runObjectList(ObjectCatalogue& cat) {
   const int count = cat.objectCount + 1;
   const int h = std::min(count, 21);
   const int a = (23 - h) / 2 + 1;
-  screen::openBox(51, a, 78, a + h + 1, "OBJECT LIST", screen::singleFrame, boxAttr, boxAttr, 2);
+  screen::openBox(51, a, 78, a + h + 1, "OBJECT LIST", screen::singleFrame, screen::dialogAttr,
+                  screen::dialogAttr, 2);
   const std::span<const std::string> items(cat.objectNames.data(), std::size_t(count));
   const uint16_t key = screen::pickEnterOrEsc(items, objectNameCapacity, uint16_t(count),
                                               cat.listSelected, cat.listTop);
@@ -110,8 +110,7 @@ void editInventory() {
   for (int k = 1; k <= slotCount; ++k)
     lines[std::size_t(k - 1)] = slotEntry(record, k, cat);
   const std::string title = roster::nameText(roster::roster().currentIndex) + "'s objects";
-  screen::openBox(27, 8, 55, 17, title, screen::singleFrame, boxAttr, boxAttr, 2);
-  screen::clearWindow(boxAttr);
+  screen::openDialog(27, 8, 55, 17, title, 2);
   int16_t selected = 1, top = 1;
   int redraw = 2;
   uint16_t key = 0;

@@ -7,6 +7,12 @@
 #include "screen/window.h"
 
 namespace screen {
+namespace {
+
+constexpr BoxLook errorLook{&doubleFrame, attr(white, red), attr(lightGrey, red),
+                            attr(white, red)};
+
+} // namespace
 
 void showError(std::string_view message) {
   if (message.size() > longestError) message = message.substr(0, longestError);
@@ -14,10 +20,7 @@ void showError(std::string_view message) {
   showStatus(" Press any key");
   const int x1 = (screenWidth - int(message.size())) / 2 - 1;
   const int x2 = x1 + int(message.size()) + 2;
-  openBox(x1, 11, x2, 13, "ERROR", doubleFrame, attr(white, red), attr(lightGrey, red), 1);
-  setForeground(white);
-  setBackground(red);
-  eraseWindow();
+  openDialog(x1, 11, x2, 13, "ERROR", 1, errorLook);
   writeText(message);
   if (getKey() == 0) getKey();
   popWindow();

@@ -110,6 +110,12 @@ void openBox(int x1, int y1, int x2, int y2, std::string_view title, const Frame
   if (titleAttr + frameAttr > 0) drawFrame(title, frame, titleAttr, frameAttr);
 }
 
+void openDialog(int x1, int y1, int x2, int y2, std::string_view title, int shadow,
+                const BoxLook& look) {
+  openBox(x1, y1, x2, y2, title, *look.frame, look.titleAttr, look.frameAttr, shadow);
+  clearWindow(look.fill);
+}
+
 std::size_t windowDepth() { return windowStack.size(); }
 
 void resetWindows() { windowStack.clear(); }

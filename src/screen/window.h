@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "screen/colours.h"
 #include "screen/line_chars.h"
 
 namespace screen {
@@ -37,6 +38,20 @@ void drawFrame(std::string_view title, const FrameSet& frame, uint8_t titleAttr,
                uint8_t frameAttr);
 void openBox(int x1, int y1, int x2, int y2, std::string_view title, const FrameSet& frame,
              uint8_t titleAttr, uint8_t frameAttr, int shadow);
+
+// How a dialog's box looks: its frame, the attributes of its title and frame, and the
+// attribute its inside is cleared to.
+struct BoxLook {
+  const FrameSet* frame;
+  uint8_t titleAttr, frameAttr, fill;
+};
+// The grey single-framed box most dialogs open.
+inline constexpr BoxLook dialogLook{&singleFrame, dialogAttr, dialogAttr, dialogAttr};
+
+// Opens the box as openBox does and clears its inside to look.fill, which stays the
+// current attribute: how every dialog starts.
+void openDialog(int x1, int y1, int x2, int y2, std::string_view title, int shadow,
+                const BoxLook& look = dialogLook);
 
 // Number of windows on the stack.
 std::size_t windowDepth();

@@ -75,9 +75,7 @@ const ListDialog spellDialog{"SPELL LEVELS",
 void runListDialog(const ListDialog& dialog) {
   Entries entries;
   for (int k = 1; k <= entryCount; ++k) entries[std::size_t(k - 1)] = dialog.entry(k);
-  screen::openBox(31, 8, dialog.right, 14, dialog.title, screen::singleFrame,
-                  screen::dialogAttr, screen::dialogAttr, 2);
-  screen::clearWindow(screen::dialogAttr);
+  screen::openDialog(31, 8, dialog.right, 14, dialog.title, 2);
   int16_t selected = 1, top = 1;
   uint16_t key = 0;
   int redraw = 2;

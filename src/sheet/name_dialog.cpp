@@ -17,9 +17,7 @@ void changeName() {
   if (!roster::hasCurrentRecord()) return;
   const int slot = roster::roster().currentIndex;
   screen::showStatus(" Type in new name or press ~Esc");
-  screen::openBox(20, 9, 55, 15, "CHANGE NAME", screen::singleFrame, screen::dialogAttr,
-                  screen::dialogAttr, 2);
-  screen::clearWindow(screen::dialogAttr);
+  screen::openDialog(20, 9, 55, 15, "CHANGE NAME", 2);
   screen::writeLine();
   screen::writeText("Current name is ");
   writeRecordText(roster::nameText(slot));

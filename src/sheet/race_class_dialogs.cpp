@@ -28,9 +28,7 @@ constexpr ChoiceBox classBox{30, 4, 45, 18, "CLASSES", " Choose new class or pre
 // not have opens on the first entry. Returns true with the chosen index on Enter.
 bool chooseFrom(const ChoiceBox& box, const roster::NameTable& table, uint8_t index,
                 uint8_t& chosen) {
-  screen::openBox(box.x1, box.y1, box.x2, box.y2, box.title, screen::singleFrame,
-                  screen::dialogAttr, screen::dialogAttr, 2);
-  screen::clearWindow(screen::dialogAttr);
+  screen::openDialog(box.x1, box.y1, box.x2, box.y2, box.title, 2);
   screen::showStatus(box.status);
   const uint16_t count = uint16_t(table.count());
   int16_t selected = index < count ? int16_t(index + 1) : 1;

@@ -79,8 +79,7 @@ void drawLabels() {
 }
 
 void openSheet() {
-  screen::openBox(3, 2, 27, 16, "", screen::singleFrame, screen::dialogAttr, screen::dialogAttr, 1);
-  screen::clearWindow(screen::dialogAttr);
+  screen::openDialog(3, 2, 27, 16, "", 1);
   drawLabels();
   screen::putText(18, 16, "PgUp/PgDn", screen::black, screen::lightGrey);
 }

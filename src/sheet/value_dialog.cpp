@@ -126,13 +126,11 @@ int32_t changeValue(std::string_view label, uint8_t column, uint8_t row, uint8_t
   // A corner off the screen would leave the box unframed on whatever window is current.
   column = column > lastColumn ? lastColumn : column < 1 ? 1 : column;
   row = row > lastRow ? lastRow : row < 1 ? 1 : row;
-  screen::openBox(column, row, column + boxWidth - 1, row + boxHeight - 1,
-                  "CHANGE " + screen::upperText(label), screen::singleFrame, screen::dialogAttr,
-                  screen::dialogAttr, shadow);
+  screen::openDialog(column, row, column + boxWidth - 1, row + boxHeight - 1,
+                     "CHANGE " + screen::upperText(label), shadow);
   screen::showStatus(" Enter new " + std::string(label) + " or press ~Esc~ to leave it at " +
                      numberText(current));
   screen::showCursor();
-  screen::clearWindow(screen::dialogAttr);
   drawBody(label, current, minimum, maximum);
   int32_t result = current;
   int32_t typed = 0;
