@@ -112,17 +112,17 @@ void editInventory() {
   const std::string title = roster::nameText(roster::roster().currentIndex) + "'s objects";
   screen::openDialog(27, 8, 55, 17, title, 2);
   int16_t selected = 1, top = 1;
-  int redraw = 2;
+  screen::Redraw redraw = screen::Redraw::page;
   uint16_t key = 0;
   do {
     screen::showStatus(" Choose object to change or press ~Esc");
     screen::pickFromList(lines, slotLineCapacity, slotCount, selected, top, key, redraw);
-    redraw = 0;
+    redraw = screen::Redraw::none;
     if (key != screen::keyEnter) continue;
     if (runObjectList(cat) != screen::keyEnter) continue;
     storeChoice(record, selected, cat);
     lines[std::size_t(selected - 1)] = slotEntry(record, selected, cat);
-    redraw = 1;
+    redraw = screen::Redraw::selectedLine;
     roster::markModified(true);
   } while (key != screen::keyEsc);
   screen::popWindow();

@@ -204,17 +204,17 @@ bool clampPositions(List& list) {
 } // namespace
 
 void pickFromList(std::span<const std::string> items, uint8_t capacity, uint16_t count,
-                  int16_t& selected, int16_t& top, uint16_t& key, int redraw) {
+                  int16_t& selected, int16_t& top, uint16_t& key, Redraw redraw) {
   const Rect window = console().currentWindow;
   const int height = window.bottom - window.top + 1;
   const int readable = std::min<int>(count, int(items.size()));
   List list{items.first(std::size_t(readable)), capacity, readable,
             std::min(height, readable), window, selected, top};
-  if (clampPositions(list)) redraw = 2;
+  if (clampPositions(list)) redraw = Redraw::page;
 
-  if (redraw == 2)
+  if (redraw == Redraw::page)
     drawPage(list);
-  else if (redraw == 1 && list.count > 0)
+  else if (redraw == Redraw::selectedLine && list.count > 0)
     drawSelectedLine(list);
   key = 0;
   while (key == 0) {
@@ -227,10 +227,10 @@ void pickFromList(std::span<const std::string> items, uint8_t capacity, uint16_t
 uint16_t pickEnterOrEsc(std::span<const std::string> items, uint8_t capacity, uint16_t count,
                         int16_t& selected, int16_t& top) {
   uint16_t key = 0;
-  int redraw = 2;
+  Redraw redraw = Redraw::page;
   while (key != keyEnter && key != keyEsc) {
     pickFromList(items, capacity, count, selected, top, key, redraw);
-    redraw = 0;
+    redraw = Redraw::none;
   }
   return key;
 }

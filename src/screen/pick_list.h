@@ -8,12 +8,19 @@
 
 namespace screen {
 
+// What a call draws before it reads keys.
+enum class Redraw {
+  none,         // the list is on screen as the last call left it
+  selectedLine, // the caller changed the selected item's text
+  page,         // the whole page, as on a first call
+};
+
 // items[i - 1] is item i; each is shown cut to `capacity` characters. selected and top
 // are 1-based and belong to the caller. Returns (in key) 13, 27, a control code 1..26 or
-// 256 + scan code for F1..F10. redraw: 2 everything, 1 the selected line, else nothing.
-// On return selected and top lie inside the list and its page, whatever they were.
+// 256 + scan code for F1..F10. Positions the caller got wrong redraw the page whatever
+// `redraw` asks; on return selected and top lie inside the list and its page.
 void pickFromList(std::span<const std::string> items, uint8_t capacity, uint16_t count,
-                  int16_t& selected, int16_t& top, uint16_t& key, int redraw);
+                  int16_t& selected, int16_t& top, uint16_t& key, Redraw redraw);
 
 // A choice: the whole page drawn, then the list runs until Enter or Esc, which it returns;
 // the other keys that end pickFromList choose nothing here.

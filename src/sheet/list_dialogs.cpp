@@ -78,16 +78,16 @@ void runListDialog(const ListDialog& dialog) {
   screen::openDialog(31, 8, dialog.right, 14, dialog.title, 2);
   int16_t selected = 1, top = 1;
   uint16_t key = 0;
-  int redraw = 2;
+  screen::Redraw redraw = screen::Redraw::page;
   while (key != screen::keyEsc) {
     // Again on every pass: the value dialog leaves its own status line behind it.
     screen::showStatus(dialog.status);
     screen::pickFromList(entries, dialog.width, entryCount, selected, top, key, redraw);
-    redraw = 0;
+    redraw = screen::Redraw::none;
     if (key != screen::keyEnter) continue;
     dialog.change(selected);
     entries[std::size_t(selected - 1)] = dialog.entry(selected);
-    redraw = 1;
+    redraw = screen::Redraw::selectedLine;
   }
   screen::popWindow();
 }

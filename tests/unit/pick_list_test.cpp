@@ -53,7 +53,7 @@ struct Call {
 };
 
 Call runList(const std::vector<std::string>& items, int count, int16_t top, int16_t selected,
-             ScriptedBackend& backend, int redraw = 0, uint8_t capacity = 12) {
+             ScriptedBackend& backend, Redraw redraw = Redraw::none, uint8_t capacity = 12) {
   attachBackend(&backend);
   Call call{0, selected, top};
   pickFromList(items, capacity, uint16_t(count), call.selected, call.top, call.key, redraw);
@@ -208,7 +208,7 @@ TEST(PickList, ThirtyItemWalkInOneRun) {
   };
   backend.call(look).scan(scan::down).call(look).scan(scan::ctrlPgDn).call(look)
       .scan(scan::pgUp).call(look).esc();
-  const Call call = runList(items, 30, 1, 21, backend, 2);
+  const Call call = runList(items, 30, 1, 21, backend, Redraw::page);
   EXPECT_EQ(call.key, 27);
   EXPECT_EQ(call.top, 1);
   EXPECT_EQ(call.selected, 9);
@@ -225,7 +225,7 @@ TEST(PickList, MovingWithinThePageChangesOnlyAttributesOfTwoLines) {
   ScriptedBackend backend;
   backend.call([&] { first = liveScreen(); }).scan(scan::end);
   backend.call([&] { second = liveScreen(); }).esc();
-  runList(items, 30, 4, 6, backend, 2);
+  runList(items, 30, 4, 6, backend, Redraw::page);
   int changedLines = 0;
   for (int y = 1; y <= screenHeight; ++y) {
     bool changed = false;
@@ -246,7 +246,7 @@ TEST(PickList, RedrawModes) {
   prepareWindow(5);
   ScriptedBackend first;
   first.esc();
-  runList(items, 5, 1, 3, first, 2);
+  runList(items, 5, 1, 3, first, Redraw::page);
   for (int line = 1; line <= 5; ++line)
     EXPECT_EQ(rowText(liveScreen(), firstRow + line - 1, left, right),
               " Item " + std::to_string(line) + std::string(7, ' '));
@@ -255,22 +255,20 @@ TEST(PickList, RedrawModes) {
   for (auto& item : items) item = "New";
   ScriptedBackend second;
   second.esc();
-  runList(items, 5, 1, 3, second, 1);
+  runList(items, 5, 1, 3, second, Redraw::selectedLine);
   EXPECT_EQ(rowText(liveScreen(), firstRow + 2, left, right), " New" + std::string(10, ' '));
   EXPECT_EQ(rowText(liveScreen(), firstRow + 1, left, right), " Item 2" + std::string(7, ' '));
   EXPECT_EQ(rowText(liveScreen(), firstRow + 3, left, right), " Item 4" + std::string(7, ' '));
 
-  // Mode 0 and any other value draw nothing.
-  for (int mode : {0, 3, -1}) {
-    prepareWindow(5);
-    ScriptedBackend other;
-    other.esc();
-    runList(items, 5, 1, 3, other, mode);
-    for (int line = 1; line <= 5; ++line)
-      EXPECT_EQ(rowText(liveScreen(), firstRow + line - 1, left, right), std::string(14, '.'))
-          << "mode " << mode;
-    EXPECT_EQ(attrAt(liveScreen(), left, firstRow + 2), barAttr) << "mode " << mode;
-  }
+  // No redraw draws nothing: only the bar moves onto the selected line.
+  prepareWindow(5);
+  ScriptedBackend other;
+  other.esc();
+  runList(items, 5, 1, 3, other, Redraw::none);
+  for (int line = 1; line <= 5; ++line)
+    EXPECT_EQ(rowText(liveScreen(), firstRow + line - 1, left, right), std::string(14, '.'))
+        << "line " << line;
+  EXPECT_EQ(attrAt(liveScreen(), left, firstRow + 2), barAttr);
 }
 
 TEST(PickList, ItemsAreCutToTheirCapacityAndToTheWindow) {
@@ -278,13 +276,13 @@ TEST(PickList, ItemsAreCutToTheirCapacityAndToTheWindow) {
   prepareWindow(2);
   ScriptedBackend backend;
   backend.esc();
-  runList(items, 2, 1, 2, backend, 2, 11);
+  runList(items, 2, 1, 2, backend, Redraw::page, 11);
   EXPECT_EQ(rowText(liveScreen(), firstRow, left, right), " Magician: 1  ");
   prepareWindow(2);
   const TextScreen before = liveScreen();
   ScriptedBackend wide;
   wide.esc();
-  runList(items, 2, 1, 2, wide, 2, 254);
+  runList(items, 2, 1, 2, wide, Redraw::page, 254);
   EXPECT_EQ(rowText(liveScreen(), firstRow + 1, left, right), " A text far lo");
   EXPECT_EQ(changedOutsideWindow(before, liveScreen(), 2), "");
   // The bar covers exactly the window's width, column 1 included, and stays after return.
@@ -301,7 +299,7 @@ TEST(PickList, CountBeyondTheItemsReadsOnlyTheItems) {
   const TextScreen before = liveScreen();
   ScriptedBackend backend;
   backend.scan(scan::ctrlPgDn).esc();
-  const Call call = runList(items, 7, 1, 1, backend, 2);
+  const Call call = runList(items, 7, 1, 1, backend, Redraw::page);
   EXPECT_EQ(call.selected, 3);
   EXPECT_EQ(rowText(liveScreen(), firstRow + 2, left, right), " Item 3" + std::string(7, ' '));
   EXPECT_EQ(rowText(liveScreen(), firstRow + 3, left, right), std::string(14, ' '));
@@ -319,7 +317,7 @@ TEST(PickList, WindowsWithoutRoomForMarkOrText) {
   TextScreen before = liveScreen();
   ScriptedBackend backend;
   backend.scan(scan::down).esc();
-  const Call call = runList(items, 10, 1, 1, backend, 2);
+  const Call call = runList(items, 10, 1, 1, backend, Redraw::page);
   EXPECT_EQ(call.selected, 2);
   EXPECT_EQ(testsupport::changedOutside(before, liveScreen(), Rect{10, 21, 20, 25}), "");
 
@@ -331,7 +329,7 @@ TEST(PickList, WindowsWithoutRoomForMarkOrText) {
   before = liveScreen();
   ScriptedBackend narrow;
   narrow.esc();
-  runList(items, 10, 1, 3, narrow, 1);
+  runList(items, 10, 1, 3, narrow, Redraw::selectedLine);
   // The window and its mark cell.
   EXPECT_EQ(testsupport::changedOutside(before, liveScreen(), Rect{40, 5, 40, 10}), "");
   EXPECT_EQ(attrAt(liveScreen(), 40, 7), barAttr);
