@@ -24,36 +24,36 @@ CharacterBuilder::CharacterBuilder(std::string_view name) {
   for (int k = 1; k <= 8; ++k) emptySlot(k);
 }
 
-CharacterBuilder& CharacterBuilder::race(uint8_t v) { record.setU8(roster::offset::race, v); return *this; }
-CharacterBuilder& CharacterBuilder::charClass(uint8_t v) { record.setU8(roster::offset::charClass, v); return *this; }
-CharacterBuilder& CharacterBuilder::level(uint8_t v) { record.setU8(roster::offset::level, v); return *this; }
-CharacterBuilder& CharacterBuilder::curLevel(uint8_t v) { record.setU8(roster::offset::curLevel, v); return *this; }
-CharacterBuilder& CharacterBuilder::experience(int32_t v) { record.setS32(roster::offset::experience, v); return *this; }
-CharacterBuilder& CharacterBuilder::gold(int32_t v) { record.setS32(roster::offset::gold, v); return *this; }
-CharacterBuilder& CharacterBuilder::attacks(uint8_t v) { record.setU8(roster::offset::attacks, v); return *this; }
-CharacterBuilder& CharacterBuilder::baseAC(int16_t v) { record.setU16(roster::offset::baseAC, uint16_t(v)); return *this; }
-CharacterBuilder& CharacterBuilder::condition(uint16_t v) { record.setU16(roster::offset::condition, v); return *this; }
+CharacterBuilder& CharacterBuilder::race(uint8_t v) { record.setRace(v); return *this; }
+CharacterBuilder& CharacterBuilder::charClass(uint8_t v) { record.setCharClass(v); return *this; }
+CharacterBuilder& CharacterBuilder::level(uint8_t v) { record.setLevel(v); return *this; }
+CharacterBuilder& CharacterBuilder::curLevel(uint8_t v) { record.setCurLevel(v); return *this; }
+CharacterBuilder& CharacterBuilder::experience(int32_t v) { record.setExperience(v); return *this; }
+CharacterBuilder& CharacterBuilder::gold(int32_t v) { record.setGold(v); return *this; }
+CharacterBuilder& CharacterBuilder::attacks(uint8_t v) { record.setAttacks(v); return *this; }
+CharacterBuilder& CharacterBuilder::baseAC(int16_t v) { record.setBaseAC(v); return *this; }
+CharacterBuilder& CharacterBuilder::condition(uint16_t v) { record.setCondition(v); return *this; }
 
 CharacterBuilder& CharacterBuilder::hitPoints(int16_t cur, int16_t max) {
-  record.setU16(roster::offset::curHP, uint16_t(cur));
-  record.setU16(roster::offset::maxHP, uint16_t(max));
+  record.setCurHP(cur);
+  record.setMaxHP(max);
   return *this;
 }
 
 CharacterBuilder& CharacterBuilder::spellPoints(int16_t cur, int16_t max) {
-  record.setU16(roster::offset::curSP, uint16_t(cur));
-  record.setU16(roster::offset::maxSP, uint16_t(max));
+  record.setCurSP(cur);
+  record.setMaxSP(max);
   return *this;
 }
 
 CharacterBuilder& CharacterBuilder::ability(int k, uint8_t cur, uint8_t max) {
-  record.setU8(roster::offset::curAbility + k - 1, cur);
-  record.setU8(roster::offset::maxAbility + k - 1, max);
+  record.setCurAbility(k, cur);
+  record.setMaxAbility(k, max);
   return *this;
 }
 
 CharacterBuilder& CharacterBuilder::spellLevel(int k, uint8_t v) {
-  record.setU8(roster::offset::spellLevel + k - 1, v);
+  record.setSpellLevel(k, v);
   return *this;
 }
 

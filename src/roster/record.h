@@ -43,31 +43,49 @@ struct CharacterRecord {
     for (int k = 0; k < 4; ++k) bytes[at + k] = uint8_t(u >> (8 * k));
   }
 
+  // Typed fields: each setter writes exactly the bytes its getter reads.
   bool occupied() const { return bytes[0] != 0; }
   uint16_t condition() const { return u16(offset::condition); }
+  void setCondition(uint16_t v) { setU16(offset::condition, v); }
   uint8_t race() const { return bytes[offset::race]; }
+  void setRace(uint8_t v) { bytes[offset::race] = v; }
   uint8_t charClass() const { return bytes[offset::charClass]; }
+  void setCharClass(uint8_t v) { bytes[offset::charClass] = v; }
   // k from 1 to 5
   uint8_t curAbility(int k) const { return bytes[offset::curAbility + k - 1]; }
+  void setCurAbility(int k, uint8_t v) { bytes[offset::curAbility + k - 1] = v; }
   uint8_t maxAbility(int k) const { return bytes[offset::maxAbility + k - 1]; }
+  void setMaxAbility(int k, uint8_t v) { bytes[offset::maxAbility + k - 1] = v; }
   int16_t baseAC() const { return s16(offset::baseAC); }
+  void setBaseAC(int16_t v) { setU16(offset::baseAC, uint16_t(v)); }
   int16_t maxHP() const { return s16(offset::maxHP); }
+  void setMaxHP(int16_t v) { setU16(offset::maxHP, uint16_t(v)); }
   int16_t curHP() const { return s16(offset::curHP); }
+  void setCurHP(int16_t v) { setU16(offset::curHP, uint16_t(v)); }
   int16_t curSP() const { return s16(offset::curSP); }
+  void setCurSP(int16_t v) { setU16(offset::curSP, uint16_t(v)); }
   int16_t maxSP() const { return s16(offset::maxSP); }
+  void setMaxSP(int16_t v) { setU16(offset::maxSP, uint16_t(v)); }
   // slot k from 1 to 8
   uint8_t slotItem(int k) const { return bytes[offset::slots + 2 * (k - 1)]; }
-  uint8_t slotFlags(int k) const { return bytes[offset::slots + 2 * (k - 1) + 1]; }
-  uint8_t slotExtra(int k) const { return bytes[offset::slotExtra + k - 1]; }
   void setSlotItem(int k, uint8_t v) { bytes[offset::slots + 2 * (k - 1)] = v; }
+  uint8_t slotFlags(int k) const { return bytes[offset::slots + 2 * (k - 1) + 1]; }
   void setSlotFlags(int k, uint8_t v) { bytes[offset::slots + 2 * (k - 1) + 1] = v; }
+  uint8_t slotExtra(int k) const { return bytes[offset::slotExtra + k - 1]; }
   void setSlotExtra(int k, uint8_t v) { bytes[offset::slotExtra + k - 1] = v; }
   int32_t experience() const { return s32(offset::experience); }
+  void setExperience(int32_t v) { setS32(offset::experience, v); }
   int32_t gold() const { return s32(offset::gold); }
+  void setGold(int32_t v) { setS32(offset::gold, v); }
   uint8_t curLevel() const { return bytes[offset::curLevel]; }
+  void setCurLevel(uint8_t v) { bytes[offset::curLevel] = v; }
   uint8_t level() const { return bytes[offset::level]; }
+  void setLevel(uint8_t v) { bytes[offset::level] = v; }
+  // k from 1 to 5
   uint8_t spellLevel(int k) const { return bytes[offset::spellLevel + k - 1]; }
+  void setSpellLevel(int k, uint8_t v) { bytes[offset::spellLevel + k - 1] = v; }
   uint8_t attacks() const { return bytes[offset::attacks]; }
+  void setAttacks(uint8_t v) { bytes[offset::attacks] = v; }
 
   // The name up to the first zero byte; all 16 bytes when there is none.
   std::string name() const;

@@ -43,20 +43,18 @@ std::string entryText(const roster::NameTable& names, int k, uint8_t value, uint
 // dialog gave back; the dialog itself marks a real change.
 void changeAbility(int k) {
   roster::CharacterRecord& record = roster::currentRecord();
-  const std::size_t maxAt = roster::offset::maxAbility + std::size_t(k - 1);
   const int32_t value = changeValue(roster::abilityNames[std::size_t(k - 1)], valueColumn,
-                                    valueRow, valueShadow, record.u8(maxAt), 0, 255);
-  record.setU8(maxAt, uint8_t(value));
-  record.setU8(roster::offset::curAbility + std::size_t(k - 1), uint8_t(value));
+                                    valueRow, valueShadow, record.maxAbility(k), 0, 255);
+  record.setMaxAbility(k, uint8_t(value));
+  record.setCurAbility(k, uint8_t(value));
 }
 
 void changeSpellLevel(int k) {
   roster::CharacterRecord& record = roster::currentRecord();
-  const std::size_t at = roster::offset::spellLevel + std::size_t(k - 1);
   const std::string label = roster::spellClassNames[std::size_t(k - 1)] + " level";
   const int32_t value =
-      changeValue(label, valueColumn, valueRow, valueShadow, record.u8(at), 0, 8);
-  record.setU8(at, uint8_t(value));
+      changeValue(label, valueColumn, valueRow, valueShadow, record.spellLevel(k), 0, 8);
+  record.setSpellLevel(k, uint8_t(value));
 }
 
 const ListDialog abilityDialog{"ABILITY SCORES",

@@ -15,14 +15,20 @@
 namespace sheet {
 namespace {
 
+using roster::CharacterRecord;
+
 struct ChoiceBox {
   int x1, y1, x2, y2;
   std::string_view title;
   std::string_view status;
+  uint8_t (CharacterRecord::*read)() const; // the one field the choice changes
+  void (CharacterRecord::*write)(uint8_t);
 };
 
-constexpr ChoiceBox raceBox{30, 6, 41, 14, "RACES", " Choose new race or press ~Esc"};
-constexpr ChoiceBox classBox{30, 4, 45, 18, "CLASSES", " Choose new class or press ~Esc"};
+constexpr ChoiceBox raceBox{30, 6, 41, 14, "RACES", " Choose new race or press ~Esc",
+                            &CharacterRecord::race, &CharacterRecord::setRace};
+constexpr ChoiceBox classBox{30, 4, 45, 18, "CLASSES", " Choose new class or press ~Esc",
+                             &CharacterRecord::charClass, &CharacterRecord::setCharClass};
 
 // Shows the table in its box with entry `index` + 1 under the bar; an index the table does
 // not have opens on the first entry. Returns true with the chosen index on Enter.
@@ -40,18 +46,18 @@ bool chooseFrom(const ChoiceBox& box, const roster::NameTable& table, uint8_t in
   return true;
 }
 
-void chooseField(const ChoiceBox& box, const roster::NameTable& table, std::size_t at) {
-  roster::CharacterRecord& record = roster::currentRecord();
+void chooseField(const ChoiceBox& box, const roster::NameTable& table) {
+  CharacterRecord& record = roster::currentRecord();
   uint8_t chosen = 0;
-  if (!chooseFrom(box, table, record.u8(at), chosen)) return;
-  record.setU8(at, chosen);
+  if (!chooseFrom(box, table, (record.*box.read)(), chosen)) return;
+  (record.*box.write)(chosen);
   roster::markModified(true);
 }
 
 } // namespace
 
-void chooseRace() { chooseField(raceBox, roster::raceNames, roster::offset::race); }
+void chooseRace() { chooseField(raceBox, roster::raceNames); }
 
-void chooseClass() { chooseField(classBox, roster::classNames, roster::offset::charClass); }
+void chooseClass() { chooseField(classBox, roster::classNames); }
 
 } // namespace sheet

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 
+#include "roster/record.h"
 #include "roster/roster.h"
 #include "screen/console.h"
 #include "screen/line_input.h"
@@ -68,49 +69,44 @@ bool readValue(int32_t minimum, int32_t maximum, int32_t& typed) {
   }
 }
 
-// How a numeric field sits in the record.
-enum class Width { byte, word, dword };
+using Record = roster::CharacterRecord;
+
+// A numeric field through the record's typed accessors: bytes widen without sign, words
+// with sign, and a value is stored cut to the field's width.
+struct Field {
+  int32_t (*read)(const Record&);
+  void (*write)(Record&, int32_t);
+};
+
+template <auto get, auto set>
+constexpr Field field{[](const Record& r) -> int32_t { return (r.*get)(); },
+                      [](Record& r, int32_t v) {
+                        using Value = decltype((r.*get)());
+                        (r.*set)(Value(v));
+                      }};
 
 struct NumericCommand {
   char letter;
-  std::size_t field;
-  Width width;
+  Field field;
   const char* label;
   int32_t minimum, maximum;
   // The current value that follows the maximum, or none; a copy also marks the roster.
-  std::size_t copyTo;
+  const Field* copyTo;
 };
 
-constexpr std::size_t noCopy = 0xFFFF;
-
-namespace at = roster::offset;
 const std::array<NumericCommand, 7> numericCommands = {{
-    {'L', at::level, Width::byte, "level", 1, 99, at::curLevel},
-    {'X', at::experience, Width::dword, "experience", 0, 2147483647, noCopy},
-    {'H', at::maxHP, Width::word, "max hit points", 1, 32767, at::curHP},
-    {'M', at::maxSP, Width::word, "max spell points", 0, 32767, at::curSP},
-    {'A', at::attacks, Width::byte, "attacks per round", 1, 255, noCopy},
-    {'B', at::baseAC, Width::word, "base AC", -32768, 32767, noCopy},
-    {'G', at::gold, Width::dword, "gold", 0, 2147483647, noCopy},
+    {'L', field<&Record::level, &Record::setLevel>, "level", 1, 99,
+     &field<&Record::curLevel, &Record::setCurLevel>},
+    {'X', field<&Record::experience, &Record::setExperience>, "experience", 0, 2147483647,
+     nullptr},
+    {'H', field<&Record::maxHP, &Record::setMaxHP>, "max hit points", 1, 32767,
+     &field<&Record::curHP, &Record::setCurHP>},
+    {'M', field<&Record::maxSP, &Record::setMaxSP>, "max spell points", 0, 32767,
+     &field<&Record::curSP, &Record::setCurSP>},
+    {'A', field<&Record::attacks, &Record::setAttacks>, "attacks per round", 1, 255, nullptr},
+    {'B', field<&Record::baseAC, &Record::setBaseAC>, "base AC", -32768, 32767, nullptr},
+    {'G', field<&Record::gold, &Record::setGold>, "gold", 0, 2147483647, nullptr},
 }};
-
-// Bytes widen without sign, words with sign.
-int32_t readField(const roster::CharacterRecord& r, std::size_t field, Width width) {
-  switch (width) {
-  case Width::byte: return r.u8(field);
-  case Width::word: return r.s16(field);
-  case Width::dword: return r.s32(field);
-  }
-  return 0;
-}
-
-void storeField(roster::CharacterRecord& r, std::size_t field, Width width, int32_t value) {
-  switch (width) {
-  case Width::byte: r.setU8(field, uint8_t(value)); break;
-  case Width::word: r.setU16(field, uint16_t(value)); break;
-  case Width::dword: r.setS32(field, value); break;
-  }
-}
 
 const NumericCommand* findCommand(char letter) {
   for (const NumericCommand& c : numericCommands)
@@ -165,14 +161,14 @@ bool parseNumber(std::string_view text, int32_t& value) {
 bool runNumericCommand(char letter) {
   const NumericCommand* command = findCommand(letter);
   if (!command || !roster::hasCurrentRecord()) return false;
-  roster::CharacterRecord& r = roster::currentRecord();
-  const int32_t current = readField(r, command->field, command->width);
+  Record& r = roster::currentRecord();
+  const int32_t current = command->field.read(r);
   const int32_t value = changeValue(command->label, 21, 9, 2, current, command->minimum,
                                     command->maximum);
-  storeField(r, command->field, command->width, value);
-  if (command->copyTo != noCopy) {
+  command->field.write(r, value);
+  if (command->copyTo) {
     // The current value follows its maximum even when the user kept it.
-    storeField(r, command->copyTo, command->width, value);
+    command->copyTo->write(r, value);
     roster::markModified(true);
   }
   return true;

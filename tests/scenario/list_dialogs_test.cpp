@@ -24,7 +24,6 @@ using testsupport::liveScreen;
 using testsupport::rowText;
 using testsupport::ScriptedBackend;
 namespace scan = screen::scan;
-namespace offset = roster::offset;
 
 namespace {
 
@@ -134,7 +133,7 @@ TEST_F(ListDialogs, SpellLevelsBoxAndEntriesCutToElevenCharacters) {
 TEST_F(ListDialogs, EntryBuilders) {
   testsupport::resetAll();
   auto record = sampleCharacter();
-  record.setU8(offset::maxAbility + 3, 200);
+  record.setMaxAbility(4, 200);
   roster::roster().slots[4] = record;
   roster::roster().currentIndex = 5;
   EXPECT_EQ(sheet::abilityScoreEntry(1), "Strength: 15");
@@ -165,8 +164,8 @@ TEST_F(ListDialogs, AbilityChangeSetsMaximumAndCurrentAndKeepsTheBar) {
   EXPECT_EQ(after.curAbility(1), 18);
   EXPECT_TRUE(roster::roster().modified);
   auto expected = before;
-  expected.setU8(offset::maxAbility, 18);
-  expected.setU8(offset::curAbility, 18);
+  expected.setMaxAbility(1, 18);
+  expected.setCurAbility(1, 18);
   EXPECT_EQ(after.bytes, expected.bytes);
   // The value dialog opens at (22, 8) over the list, labelled with the ability's name.
   EXPECT_EQ(charAt(valueBox, 22, 8), 0xDA);
@@ -199,8 +198,8 @@ TEST_F(ListDialogs, EscInTheValueDialogStillCopiesMaximumIntoCurrentWithoutMarki
 }
 
 TEST_F(ListDialogs, AbilityScoresAcceptZeroTo255) {
-  before.setU8(offset::maxAbility + 3, 254);
-  before.setU8(offset::maxAbility + 4, 3);
+  before.setMaxAbility(4, 254);
+  before.setMaxAbility(5, 3);
   run(sheet::changeAbilityScores, [](ScriptedBackend& b) {
     b.scan(scan::end).enter().text("256").enter().text("-1").enter().text("0").enter();
     b.scan(scan::up).enter().text("255").enter().esc();
@@ -224,7 +223,7 @@ TEST_F(ListDialogs, SpellLevelNineIsAskedAgainAndOnlyThatByteChanges) {
   EXPECT_EQ(rowText(valueBox, 10, 23, 51), "Current Magician level is 12.");
   EXPECT_EQ(rowText(valueBox, 12, 23, 36), "Range is 0..8.");
   auto expected = before;
-  expected.setU8(offset::spellLevel + 2, 5);
+  expected.setSpellLevel(3, 5);
   EXPECT_EQ(after.bytes, expected.bytes);
   EXPECT_TRUE(roster::roster().modified);
   EXPECT_EQ(line(back, 3, spellRight), padded(" Magician: 5", 13));

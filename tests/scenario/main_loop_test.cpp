@@ -84,12 +84,12 @@ TEST_F(MainLoop, RestoreRefillsCurrentValuesAndMarks) {
   const auto saved = dir.read("ROSTER.CHR");
   ASSERT_EQ(saved.size(), 2 * 94u);
   auto expected = records[0];
-  expected.setU16(roster::offset::curHP, 30);
-  expected.setU16(roster::offset::curSP, 9);
-  expected.setU8(roster::offset::curLevel, 5);
-  expected.setU16(roster::offset::condition, 0);
-  expected.setU8(roster::offset::curAbility, 17);
-  expected.setU8(roster::offset::curAbility + 4, 12);
+  expected.setCurHP(30);
+  expected.setCurSP(9);
+  expected.setCurLevel(5);
+  expected.setCondition(0);
+  expected.setCurAbility(1, 17);
+  expected.setCurAbility(5, 12);
   EXPECT_EQ(std::vector<uint8_t>(saved.begin(), saved.begin() + 94),
             std::vector<uint8_t>(expected.bytes.begin(), expected.bytes.end()));
   EXPECT_EQ(std::vector<uint8_t>(saved.begin() + 94, saved.end()),

@@ -203,7 +203,7 @@ TEST_F(NumericCommands, SavedBytesAfterAChange) {
   const auto run = testsupport::runProgram(backend);
   EXPECT_EQ(run.status, 0);
   auto expected = original();
-  expected.setS32(at::gold, 16);
+  expected.setGold(16);
   EXPECT_EQ(dir.read("ROSTER.CHR"),
             samples::rosterFile({expected, CharacterBuilder("Bo").build()}));
 }

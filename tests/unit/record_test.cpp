@@ -1,6 +1,7 @@
 // Record accessors and names: little-endian fields at their offsets, names and tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,47 @@ TEST(Record, FieldsAreLittleEndianAtTheirOffsets) {
   EXPECT_EQ(r.bytes[54], 7);
   EXPECT_EQ(r.bytes[55], 0x40);
   EXPECT_EQ(r.bytes[63], 255);
+}
+
+// Each typed setter writes its own field, lowest byte first, and not one byte more.
+TEST(Record, TypedSettersWriteOnlyTheirOwnBytes) {
+  using R = CharacterRecord;
+  struct Case {
+    const char* field;
+    void (*set)(R&);
+    std::size_t at;
+    std::vector<uint8_t> stored;
+  };
+  const Case cases[] = {
+      {"condition", [](R& r) { r.setCondition(0x0102); }, 16, {0x02, 0x01}},
+      {"race", [](R& r) { r.setRace(6); }, 18, {6}},
+      {"class", [](R& r) { r.setCharClass(12); }, 19, {12}},
+      {"current ability 1", [](R& r) { r.setCurAbility(1, 17); }, 20, {17}},
+      {"current ability 5", [](R& r) { r.setCurAbility(5, 3); }, 24, {3}},
+      {"maximum ability 1", [](R& r) { r.setMaxAbility(1, 18); }, 25, {18}},
+      {"maximum ability 5", [](R& r) { r.setMaxAbility(5, 4); }, 29, {4}},
+      {"base AC", [](R& r) { r.setBaseAC(-3); }, 30, {0xFD, 0xFF}},
+      {"max HP", [](R& r) { r.setMaxHP(0x1234); }, 32, {0x34, 0x12}},
+      {"current HP", [](R& r) { r.setCurHP(-1); }, 34, {0xFF, 0xFF}},
+      {"current SP", [](R& r) { r.setCurSP(300); }, 36, {0x2C, 0x01}},
+      {"max SP", [](R& r) { r.setMaxSP(32767); }, 38, {0xFF, 0x7F}},
+      {"experience", [](R& r) { r.setExperience(0x01020304); }, 64, {0x04, 0x03, 0x02, 0x01}},
+      {"gold", [](R& r) { r.setGold(-2); }, 68, {0xFE, 0xFF, 0xFF, 0xFF}},
+      {"current level", [](R& r) { r.setCurLevel(7); }, 72, {7}},
+      {"level", [](R& r) { r.setLevel(99); }, 73, {99}},
+      {"spell level 1", [](R& r) { r.setSpellLevel(1, 8); }, 74, {8}},
+      {"spell level 5", [](R& r) { r.setSpellLevel(5, 2); }, 78, {2}},
+      {"attacks", [](R& r) { r.setAttacks(255); }, 83, {255}},
+  };
+  R before;
+  for (std::size_t k = 0; k < roster::recordSize; ++k) before.bytes[k] = uint8_t(0xA0 + k % 37);
+  for (const Case& c : cases) {
+    R r = before;
+    c.set(r);
+    R expected = before;
+    std::copy(c.stored.begin(), c.stored.end(), expected.bytes.begin() + std::ptrdiff_t(c.at));
+    EXPECT_EQ(r.bytes, expected.bytes) << c.field;
+  }
 }
 
 TEST(Record, NameStopsAtTheFirstZeroOrAfterSixteenBytes) {
