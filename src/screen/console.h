@@ -1,9 +1,10 @@
-// The console layer: current window, cursor, current attribute, text output with
-// wrapping and scrolling inside the window, and key reading through the backend.
+// The console layer: current window, cursor, current attribute, the saved windows, text
+// output with wrapping and scrolling inside the window, and key reading through the backend.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "screen/backend.h"
 #include "screen/text_screen.h"
@@ -12,6 +13,22 @@ namespace screen {
 
 struct Rect {
   uint8_t left = 1, top = 1, right = screenWidth, bottom = screenHeight;
+};
+
+// What a window push saves of the console and its pop gives back: the window, the cursor
+// within it (window-relative) and the current attribute.
+struct WindowState {
+  uint8_t left, top, right, bottom;
+  uint8_t cursorX, cursorY;
+  uint8_t attr;
+};
+
+// One pushed window: the console state before and after the push, and the cells under
+// the pushed rectangle.
+struct SavedWindow {
+  WindowState outer;
+  WindowState inner;
+  std::vector<Cell> cells;
 };
 
 struct ConsoleState {
@@ -26,11 +43,12 @@ struct ConsoleState {
   bool breakCheck = true;
   bool monochrome = false; // videoSegment
   Backend* backend = nullptr;
+  std::vector<SavedWindow> windowStack; // innermost last; only window.cpp pushes and pops
 };
 
 ConsoleState& console();
 // Back to the state at program start: blank grey-on-black screen, whole-screen window,
-// cursor at (1, 1), no backend attached.
+// cursor at (1, 1), no saved windows, no backend attached.
 void resetConsole();
 void attachBackend(Backend* backend);
 

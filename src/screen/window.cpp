@@ -13,14 +13,6 @@ namespace {
 
 constexpr std::size_t maxTitle = 63;
 
-struct SavedWindow {
-  WindowState outer;
-  WindowState inner;
-  std::vector<Cell> cells;
-};
-
-std::vector<SavedWindow> windowStack;
-
 void saveRect(std::vector<Cell>& buffer) {
   const Rect& w = console().currentWindow;
   buffer.clear();
@@ -37,8 +29,6 @@ void restoreRect(const std::vector<Cell>& buffer) {
       console().cells[cellIndex(x, y)] = buffer[k++];
 }
 
-} // namespace
-
 void saveWindowState(WindowState& state) {
   const Rect& w = console().currentWindow;
   state = WindowState{w.left, w.top, w.right, w.bottom, cursorColumn(), cursorRow(),
@@ -51,22 +41,26 @@ void restoreWindowState(const WindowState& state) {
   console().currentAttr = state.attr;
 }
 
+std::vector<SavedWindow>& windowStack() { return console().windowStack; }
+
+} // namespace
+
 void pushWindow(int x1, int y1, int x2, int y2) {
   SavedWindow node;
   saveWindowState(node.outer);
   setWindow(x1, y1, x2, y2);
   saveWindowState(node.inner);
   saveRect(node.cells);
-  windowStack.push_back(std::move(node));
+  windowStack().push_back(std::move(node));
 }
 
 void popWindow() {
-  if (windowStack.empty()) return;
-  SavedWindow& node = windowStack.back();
+  if (windowStack().empty()) return;
+  SavedWindow& node = windowStack().back();
   restoreWindowState(node.inner);
   restoreRect(node.cells);
   restoreWindowState(node.outer);
-  windowStack.pop_back();
+  windowStack().pop_back();
 }
 
 void drawFrame(std::string_view title, const FrameSet& frame, uint8_t titleAttr,
@@ -116,8 +110,8 @@ void openDialog(int x1, int y1, int x2, int y2, std::string_view title, int shad
   clearWindow(look.fill);
 }
 
-std::size_t windowDepth() { return windowStack.size(); }
+std::size_t windowDepth() { return windowStack().size(); }
 
-void resetWindows() { windowStack.clear(); }
+void resetWindows() { windowStack().clear(); }
 
 } // namespace screen

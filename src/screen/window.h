@@ -12,12 +12,6 @@
 
 namespace screen {
 
-struct WindowState {
-  uint8_t left, top, right, bottom;
-  uint8_t cursorX, cursorY;
-  uint8_t attr;
-};
-
 // Corners and edges: top-left, top, top-right, left, right, bottom-left, bottom,
 // bottom-right.
 using FrameSet = std::array<uint8_t, 8>;
@@ -28,9 +22,6 @@ inline constexpr FrameSet doubleFrame = {line::doubleTopLeft,    line::doubleHor
                                          line::doubleTopRight,   line::doubleVertical,
                                          line::doubleVertical,   line::doubleBottomLeft,
                                          line::doubleHorizontal, line::doubleBottomRight};
-
-void saveWindowState(WindowState& state);
-void restoreWindowState(const WindowState& state);
 
 void pushWindow(int x1, int y1, int x2, int y2);
 void popWindow();
