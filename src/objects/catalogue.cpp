@@ -13,6 +13,10 @@
 namespace objects {
 namespace {
 
+constexpr std::size_t objectRecordSize = 94;
+constexpr std::size_t objFlagOffset = 26;
+constexpr uint8_t fileNameCapacity = 12;
+
 ObjectCatalogue state;
 
 // The file list box, sized to hold every name, so it never scrolls. False on Esc.

@@ -14,12 +14,9 @@
 
 namespace objects {
 
-constexpr std::size_t objectRecordSize = 94;
-constexpr std::size_t objFlagOffset = 26;
 constexpr int maxObjectFiles = 20;
 constexpr int maxObjects = 256;
 constexpr uint8_t objectNameCapacity = 24;
-constexpr uint8_t fileNameCapacity = 12;
 
 // What the editor takes from one 94-byte object record.
 struct ObjectRecord {

@@ -16,6 +16,8 @@ namespace objects {
 namespace {
 
 constexpr int slotCount = 8;
+constexpr uint8_t slotMarkA = 128, slotMarkB = 32; // either one shows the "*" marker
+constexpr uint8_t slotLineCapacity = 25;
 
 bool isEmptySlot(const roster::CharacterRecord& r, int k) {
   return (r.slotFlags(k) & slotEmpty) != 0;

@@ -10,8 +10,6 @@
 namespace objects {
 
 constexpr uint8_t slotEmpty = 64;
-constexpr uint8_t slotMarkA = 128, slotMarkB = 32; // either one shows the "*" marker
-constexpr uint8_t slotLineCapacity = 25;
 
 // Line k (1 to 8) of the slot list for this record and catalogue.
 std::string slotEntry(const roster::CharacterRecord& record, int k, const ObjectCatalogue& cat);

@@ -28,6 +28,19 @@ bool clipRun(int x, int y, int n, int& col, int& row, int& len) {
   return true;
 }
 
+// The cursor's first and last scan lines, as a PC video adapter takes them; a start line
+// with this bit set hides the cursor.
+constexpr uint8_t cursorOff = 0x20;
+
+void setCursorShape(uint8_t start, uint8_t end) {
+  ConsoleState& s = console();
+  s.cursorStart = start;
+  s.cursorEnd = end;
+  s.cursorVisible = (start & cursorOff) == 0;
+}
+
+bool videoSegmentIsMonochrome() { return console().monochrome; }
+
 } // namespace
 
 void putText(int x, int y, std::string_view text, int fg, int bg) {
@@ -106,14 +119,7 @@ std::string upperText(std::string_view text) {
   return out;
 }
 
-void setCursorShape(uint8_t start, uint8_t end) {
-  ConsoleState& s = console();
-  s.cursorStart = start;
-  s.cursorEnd = end;
-  s.cursorVisible = (start & 0x20) == 0;
-}
-
-void hideCursor() { setCursorShape(32, 32); }
+void hideCursor() { setCursorShape(cursorOff, cursorOff); }
 
 void showCursor() {
   if (videoSegmentIsMonochrome())
@@ -121,7 +127,5 @@ void showCursor() {
   else
     setCursorShape(6, 7);
 }
-
-bool videoSegmentIsMonochrome() { return console().monochrome; }
 
 } // namespace screen

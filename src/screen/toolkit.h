@@ -18,10 +18,8 @@ void clearWindow(uint8_t attr);
 // Upper case for a to z only: code page 437's other letters stay as they are.
 uint8_t upperKey(uint8_t c);
 std::string upperText(std::string_view text);
-void setCursorShape(uint8_t start, uint8_t end);
 void hideCursor();
+// The underline cursor of the display: low in the cell on a monochrome one.
 void showCursor();
-// True when the display is monochrome.
-bool videoSegmentIsMonochrome();
 
 } // namespace screen

@@ -18,6 +18,13 @@
 #include "sheet/value_dialog.h"
 
 namespace sheet {
+
+void writeRecordText(std::string_view text) {
+  const uint8_t column = screen::cursorColumn(), row = screen::cursorRow();
+  screen::fastWrite(column, row, text, screen::console().currentAttr);
+  screen::moveCursor(column + int(text.size()), row);
+}
+
 namespace {
 
 struct SheetLine {
@@ -120,14 +127,8 @@ std::string tableText(const roster::NameTable& table, uint8_t index) {
   return index < table.count() ? table[index] : "~~~";
 }
 
-} // namespace
-
-void writeRecordText(std::string_view text) {
-  const uint8_t column = screen::cursorColumn(), row = screen::cursorRow();
-  screen::fastWrite(column, row, text, screen::console().currentAttr);
-  screen::moveCursor(column + int(text.size()), row);
-}
-
+// The values of the character at currentIndex, into the sheet's window, and the sheet's
+// status line.
 void drawSheetValues() {
   const roster::CharacterRecord& r = roster::currentRecord();
   if (r.condition() != 0) screen::setForeground(screen::red);
@@ -148,6 +149,8 @@ void drawSheetValues() {
   showValue(7, 11, numberText(r.gold()));
   screen::showStatus(" Press highlighted letter or ~Esc");
 }
+
+} // namespace
 
 void editCharacterSheet() {
   if (!roster::hasCurrentRecord()) return;

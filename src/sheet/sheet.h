@@ -8,9 +8,6 @@ namespace sheet {
 
 // Runs the sheet over the main screen until Esc; the screen under it comes back.
 void editCharacterSheet();
-// The values of the character at currentIndex, into the sheet's window (which must be
-// current), and the sheet's status line.
-void drawSheetValues();
 
 // Writes text taken from a record at the cursor, one cell per byte: a control byte in a
 // name shows as its glyph instead of moving the cursor, so a name never disturbs the
