@@ -16,16 +16,22 @@
 namespace editor {
 namespace {
 
-bool quitRequested = false;
+// What the main loop's commands tell the loop; one per run of the loop.
+struct MainLoop {
+  bool quitRequested = false;
+};
 
 constexpr char keyY = 'Y', keyN = 'N', keyX = 'X';
 
-void runCommand(uint8_t key) {
+// The menu letters are red while the main loop takes keys, black while a screen over it does.
+constexpr screen::Colour lettersActive = screen::red, lettersIdle = screen::black;
+
+void runCommand(MainLoop& loop, uint8_t key) {
   switch (screen::upperKey(key)) {
   case 'V':
-    drawMenuLetters(0);
+    drawMenuLetters(lettersIdle);
     sheet::editCharacterSheet();
-    drawMenuLetters(4);
+    drawMenuLetters(lettersActive);
     screen::showStatus(roster::mainStatusText);
     break;
   case 'R':
@@ -36,7 +42,7 @@ void runCommand(uint8_t key) {
     // A save that failed keeps the program in the loop: ending now would lose the changes
     // the user just asked to keep. The error box has told why; the marker still shows.
     if (answer == keyY && !roster::saveRoster()) break;
-    if (answer != screen::keyEsc) quitRequested = true;
+    if (answer != screen::keyEsc) loop.quitRequested = true;
     break;
   }
   default:
@@ -46,12 +52,12 @@ void runCommand(uint8_t key) {
 
 // Extended keys of the main loop: the Alt letters stand for their commands, the rest
 // act on their own.
-void runExtended(uint8_t scanCode) {
+void runExtended(MainLoop& loop, uint8_t scanCode) {
   switch (scanCode) {
-  case screen::scan::altV: runCommand('V'); break;
-  case screen::scan::altR: runCommand('R'); break;
+  case screen::scan::altV: runCommand(loop, 'V'); break;
+  case screen::scan::altR: runCommand(loop, 'R'); break;
   case screen::scan::altQ:
-  case screen::scan::altX: runCommand('Q'); break;
+  case screen::scan::altX: runCommand(loop, 'Q'); break;
   case screen::scan::f2: roster::saveRoster(); break;
   case screen::scan::shiftF10: info::showTitleScreen(); break;
   case screen::scan::altA: info::showAuthorInfo(); break;
@@ -62,15 +68,15 @@ void runExtended(uint8_t scanCode) {
 
 } // namespace
 
-void drawMenuLetters(int colour) {
-  screen::putText(5, 1, "V", colour, 7);
-  screen::putText(18, 1, "R", colour, 7);
-  screen::putText(29, 1, "Q", colour, 7);
+void drawMenuLetters(screen::Colour colour) {
+  screen::putText(5, 1, "V", colour, screen::lightGrey);
+  screen::putText(18, 1, "R", colour, screen::lightGrey);
+  screen::putText(29, 1, "Q", colour, screen::lightGrey);
 }
 
 void showFileName() {
   const std::string name = roster::shownFileName();
-  screen::setForeground(7);
+  screen::setForeground(screen::lightGrey);
   screen::moveCursor(1, 1);
   screen::eraseToLineEnd();
   screen::moveCursor(78 - int(name.size()), 1);
@@ -78,14 +84,17 @@ void showFileName() {
 }
 
 void drawMainScreen() {
-  screen::openBox(1, 1, 80, 25, "", screen::singleFrame, 0, 0, 0);
-  screen::clearWindow(0x70);
+  screen::openDialog(1, 1, 80, 25, "", 0,
+                     {&screen::singleFrame, screen::attr(screen::black, screen::black),
+                      screen::attr(screen::black, screen::black), screen::dialogAttr});
   screen::writeText("    View/Edit    Restore    Quit");
-  drawMenuLetters(4);
+  drawMenuLetters(lettersActive);
   screen::showStatus(roster::mainStatusText);
   screen::setWindow(1, 2, 80, 24);
-  screen::drawFrame(roster::titles().gameTitle, screen::doubleFrame, 0x1F, 0x17);
-  screen::setBackground(1);
+  screen::drawFrame(roster::titles().gameTitle, screen::doubleFrame,
+                    screen::attr(screen::white, screen::blue),
+                    screen::attr(screen::lightGrey, screen::blue));
+  screen::setBackground(screen::blue);
   screen::eraseWindow();
   showFileName();
 }
@@ -93,10 +102,11 @@ void drawMainScreen() {
 uint8_t verifyQuit() {
   if (!roster::roster().modified) return keyX;
   const std::string name = roster::shownFileName();
-  drawMenuLetters(0);
+  drawMenuLetters(lettersIdle);
   screen::showStatus(" Press ~Y~ to save and exit, ~N~ to just exit, or ~Esc~ to go back to editor");
-  screen::openBox(7, 5, int(name.size()) + 33, 7, "Verify", screen::singleFrame, 0x7F, 0x7F, 1);
-  screen::clearWindow(0x70);
+  constexpr uint8_t verifyFrame = screen::attr(screen::white, screen::lightGrey);
+  screen::openDialog(7, 5, int(name.size()) + 33, 7, "Verify", 1,
+                     {&screen::singleFrame, verifyFrame, verifyFrame, screen::dialogAttr});
   screen::writeText(" ");
   screen::writeText(name);
   screen::writeText(" not saved. Save? (Y/N)");
@@ -108,19 +118,19 @@ uint8_t verifyQuit() {
     if (key == keyY || key == keyN || key == screen::keyEsc) break;
   }
   screen::popWindow();
-  drawMenuLetters(4);
+  drawMenuLetters(lettersActive);
   screen::showStatus(roster::mainStatusText);
   return key;
 }
 
 void runMainLoop() {
-  quitRequested = false;
-  while (!quitRequested) {
+  MainLoop loop;
+  while (!loop.quitRequested) {
     const uint8_t key = screen::getKey();
     if (key == 0)
-      runExtended(screen::getKey());
+      runExtended(loop, screen::getKey());
     else
-      runCommand(key);
+      runCommand(loop, key);
   }
 }
 

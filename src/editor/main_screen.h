@@ -8,11 +8,12 @@
 #include <string>
 
 #include "screen/backend.h"
+#include "screen/colours.h"
 
 namespace editor {
 
 void drawMainScreen();
-void drawMenuLetters(int colour);
+void drawMenuLetters(screen::Colour colour);
 void showFileName();
 uint8_t verifyQuit();
 void runMainLoop();
