@@ -1,9 +1,13 @@
 # The two commands: `make run` and `make test`. Everything else is CMake's.
-# `make test` also builds everything again with clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs the tests there and runs every fuzz target briefly;
-# `make fuzz` runs the fuzz targets for FUZZ_SECONDS each (see docs/RELIABILITY.md).
+# `make run` needs only the packages that build the editor; `make test` installs the
+# rest, builds everything again with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, runs the tests there and runs every fuzz target briefly,
+# and ends with one line that counts the tests of all three runs.
+# `make fuzz` runs the fuzz targets for FUZZ_SECONDS each (see docs/RELIABILITY.md);
+# `make deb` builds the Debian package vantor_VERSION_ARCH.deb here and checks it.
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
+DEB_BUILD ?= build-deb
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 SMOKE_SECONDS ?= 10
@@ -11,12 +15,16 @@ SMOKE_SECONDS ?= 10
 export ASAN_OPTIONS ?= detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps build run test bench san-build sanitize fuzz-smoke fuzz clean
+.PHONY: all deps test-deps build test-build run test bench san-build sanitize fuzz-smoke \
+        fuzz deb clean
 
 all: build
 
 deps:
-	@sh scripts/install-deps.sh
+	@sh scripts/install-deps.sh build
+
+test-deps:
+	@sh scripts/install-deps.sh test
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -30,26 +38,42 @@ run: build
 	$(BUILD)/make-samples scratch
 	cd scratch && ../$(BUILD)/vantor
 
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	$(MAKE) --no-print-directory sanitize
-	$(MAKE) --no-print-directory fuzz-smoke
+# A build first configured without the test packages has its tests switched on here.
+test-build: test-deps $(BUILD)/build.ninja
+	@grep -q '^VANTOR_TESTS:BOOL=ON$$' $(BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD) -DVANTOR_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Every stage runs even when one before it failed, so that the total counts them all.
+RESULTS = $(abspath $(BUILD))/results-tests.xml $(abspath $(SAN_BUILD))/results-sanitize.xml \
+          $(abspath $(SAN_BUILD))/results-fuzz-smoke.xml
+test: test-build
+	@rm -f $(RESULTS)
+	@status=0; \
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) \
+	  --output-junit $(abspath $(BUILD))/results-tests.xml || status=1; \
+	$(MAKE) --no-print-directory sanitize || status=1; \
+	$(MAKE) --no-print-directory fuzz-smoke || status=1; \
+	python3 scripts/test_total.py $(RESULTS) || status=1; \
+	exit $$status
 
 # One clang build serves the sanitizer run of the tests and the fuzz targets.
 $(SAN_BUILD)/build.ninja:
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=clang++ -DVANTOR_FUZZ=ON -DVANTOR_SMOKE_SECONDS=$(SMOKE_SECONDS)
 
-san-build: deps $(SAN_BUILD)/build.ninja
+san-build: test-deps $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
 # The whole suite again, the tmux journeys of the real binary included, under the
 # sanitizers.
 sanitize: san-build
-	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) -LE fuzz-smoke
+	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) -LE fuzz-smoke \
+	  --output-junit $(abspath $(SAN_BUILD))/results-sanitize.xml
 
 fuzz-smoke: san-build
-	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) -L fuzz-smoke
+	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) -L fuzz-smoke \
+	  --output-junit $(abspath $(SAN_BUILD))/results-fuzz-smoke.xml
 
 fuzz: san-build
 	bash scripts/fuzz.sh $(SAN_BUILD) $(FUZZ_SECONDS)
@@ -59,5 +83,19 @@ bench: build
 	python3 bench/run_bench.py --vantor $(BUILD)/vantor --samples $(BUILD)/make-samples \
 	  --minimal $(BUILD)/bench/minimal-curses $(BENCH_ARGS)
 
+# Configured afresh without a build type, so optimised, with Debian's hardening flags,
+# without the tests, and with the shared libraries that Debian keeps up to date; lintian
+# fails the target on an error.
+deb:
+	@sh scripts/install-deps.sh deb
+	rm -rf $(DEB_BUILD)
+	eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
+	  CXXFLAGS="$$CPPFLAGS $$CXXFLAGS" cmake -S . -B $(DEB_BUILD) -G Ninja \
+	    -DVANTOR_TESTS=OFF -DVANTOR_STATIC_LINK=OFF
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	rm -f $(DEB_BUILD)/vantor_*.deb
+	cd $(DEB_BUILD) && cpack -G DEB && lintian --fail-on error --info vantor_*.deb
+	cp $(DEB_BUILD)/vantor_*.deb .
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) scratch
+	rm -rf $(BUILD) $(SAN_BUILD) $(DEB_BUILD) scratch

@@ -1,10 +1,29 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages a group of work needs, when any is missing.
 # Quiet and quick when everything is there already.
+#   install-deps.sh build   the editor alone (`make run`, `cmake -DVANTOR_TESTS=OFF`)
+#   install-deps.sh test    the tests as well: the clang sanitizer build, GoogleTest, tmux
+#   install-deps.sh deb     the Debian package (`make deb`) and its check
+# Without an argument: build and test.
 set -eu
-packages="g++ clang libclang-rt-dev cmake ninja-build libncurses-dev libgtest-dev tmux"
+build="g++ cmake ninja-build libncurses-dev"
+test="clang libclang-rt-dev libgtest-dev tmux python3 groff-base"
+deb="dpkg-dev file lintian"
+
+[ $# -eq 0 ] && set -- build test
+packages=""
+for group in "$@"; do
+  case "$group" in
+    build) packages="$packages $build" ;;
+    test) packages="$packages $build $test" ;;
+    deb) packages="$packages $build $deb" ;;
+    *) echo "usage: install-deps.sh [build | test | deb]..." >&2; exit 2 ;;
+  esac
+done
+
 missing=""
 for p in $packages; do
+  case " $missing " in *" $p "*) continue ;; esac
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0
