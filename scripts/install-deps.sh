@@ -6,7 +6,7 @@
 #   install-deps.sh deb     the Debian package (`make deb`) and its check
 # Without an argument: build and test.
 set -eu
-build="g++ cmake ninja-build libncurses-dev"
+build="make g++ cmake ninja-build libncurses-dev"
 test="clang libclang-rt-dev libgtest-dev tmux python3 groff-base"
 deb="dpkg-dev file lintian"
 
