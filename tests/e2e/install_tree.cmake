@@ -1,5 +1,5 @@
 # Installs the build into a fresh prefix and checks that exactly the program, its
-# manual page, the examples and the copyright file arrive, that the program is
+# manual page, the examples, the changelog and the copyright file arrive, that the program is
 # stripped, and that the installed program runs on the installed examples.
 # Run with -DBUILD_DIR=... -DPREFIX=... -DREADELF=... -P install_tree.cmake
 file(REMOVE_RECURSE "${PREFIX}")
@@ -11,7 +11,8 @@ endif()
 
 file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
 list(SORT installed)
-set(expected bin/vantor share/doc/vantor/copyright share/doc/vantor/examples/ARMOUR.ITM
+set(expected bin/vantor share/doc/vantor/changelog.gz share/doc/vantor/copyright
+             share/doc/vantor/examples/ARMOUR.ITM
              share/doc/vantor/examples/ROSTER.CHR share/doc/vantor/examples/WEAPONS.ITM
              share/man/man1/vantor.1.gz)
 if(NOT installed STREQUAL expected)
@@ -51,10 +52,12 @@ endforeach()
 
 # Compressed at the highest level with neither a file name nor a time stamp inside.
 set(page_gz "${PREFIX}/share/man/man1/vantor.1.gz")
-file(READ "${page_gz}" header HEX LIMIT 9)
-if(NOT header STREQUAL "1f8b08000000000002")
-  message(FATAL_ERROR "vantor.1.gz does not start as gzip -9n writes: ${header}")
-endif()
+foreach(compressed "${page_gz}" "${PREFIX}/share/doc/vantor/changelog.gz")
+  file(READ "${compressed}" header HEX LIMIT 9)
+  if(NOT header STREQUAL "1f8b08000000000002")
+    message(FATAL_ERROR "${compressed} does not start as gzip -9n writes: ${header}")
+  endif()
+endforeach()
 execute_process(COMMAND gzip -dc "${page_gz}" OUTPUT_VARIABLE page RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "gzip -dc vantor.1.gz failed: ${status}")
