@@ -39,8 +39,11 @@ std::string usageText() {
          "  --             end of options: the next argument is FILE, even if it\n"
          "                 starts with \"-\"\n"
          "\n"
+         "Options may also follow FILE.\n"
+         "\n"
          "Exit status: 0 when all went well, 1 when the roster cannot be used or the\n"
-         "output cannot be written, 2 when the editor has no terminal to run in.\n";
+         "output cannot be written, 2 for an unknown option or when the editor has no\n"
+         "terminal to run in.\n";
 }
 
 std::string versionText() {
@@ -60,6 +63,10 @@ int runCommandLine(std::span<const std::string> args, screen::Backend& backend, 
     return finishOutput(out, errors);
   case Action::list:
     return listRoster(options.files, out, errors);
+  case Action::unknownOption:
+    errors << "vantor: unknown option '" << options.unknown << "'\n"
+           << usageText().substr(0, usageText().find('\n') + 1);
+    return 2;
   case Action::edit:
     break;
   }

@@ -15,8 +15,8 @@ std::string usageText();
 std::string versionText();
 
 // args: the arguments after the program name. Returns the exit status: 0 on success,
-// 1 when the roster cannot be used or the output cannot be written, 2 when the editor
-// finds no terminal. The backend is opened only by the editor.
+// 1 when the roster cannot be used or the output cannot be written, 2 for an unknown
+// option (with the usage line on `errors`) or when the editor finds no terminal. The backend is opened only by the editor.
 int runCommandLine(std::span<const std::string> args, screen::Backend& backend, std::ostream& out,
                    std::ostream& errors);
 

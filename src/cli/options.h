@@ -1,5 +1,5 @@
-// The command line as the user types it: the few options vantor knows, recognised only
-// before the roster's name, and what is left for the editor. Pure: no files, no output.
+// The command line as the user types it: the few options vantor knows, anywhere before
+// "--", and the file names left for the editor. Pure: no files, no output.
 #pragma once
 
 #include <span>
@@ -8,18 +8,20 @@
 
 namespace cli {
 
-enum class Action { edit, list, help, version };
+enum class Action { edit, list, help, version, unknownOption };
 
 struct Options {
   Action action = Action::edit;
-  // What follows the options: the first names the roster, the rest is ignored.
+  // The arguments that are no options, in order: the first names the roster, the rest
+  // is ignored.
   std::vector<std::string> files;
+  std::string unknown; // for unknownOption: the argument as typed
 };
 
-// args: the arguments after the program name. Options count only in their exact forms and
-// only until the first argument that is none of them, which is the roster's name even when
-// it starts with "-"; "--" ends them. -h and -V take effect at once: nothing after them is
-// looked at.
+// args: the arguments after the program name, read in order. Options may stand before
+// or after the file names, in their exact forms only; "--" ends them, and "-" alone is a
+// file name. -h and -V take effect at once, and so does an argument that starts with "-"
+// and is no option: nothing after them is looked at.
 Options parseOptions(std::span<const std::string> args);
 
 } // namespace cli

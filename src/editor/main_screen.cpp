@@ -138,9 +138,15 @@ bool startRoster(std::span<const std::string> args, std::ostream& errors) {
   roster::Roster& r = roster::roster();
   r.rosterPath = args.empty() ? std::string(roster::defaultRosterName) : args[0];
   r.rosterFileName = screen::upperText(r.rosterPath);
-  const roster::LoadResult loaded = roster::loadRoster();
+  // The terminal shows the name as the game would; the shell's user wants it as typed,
+  // with what the system said, to find the file again.
+  const std::string typed = r.rosterPath;
+  std::string reason;
+  const roster::LoadResult loaded = roster::loadRoster(reason);
   if (loaded == roster::LoadResult::ok) return true;
-  errors << roster::loadMessage(loaded) << '\n';
+  errors << "vantor: " << roster::loadMessage(loaded, typed);
+  if (loaded == roster::LoadResult::cannotAccess && !reason.empty()) errors << " (" << reason << ')';
+  errors << '\n';
   return false;
 }
 

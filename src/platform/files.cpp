@@ -86,20 +86,24 @@ bool isRegularFile(const std::string& path) {
 
 // Looked at by name before opening, so that a device or a pipe is never opened at all,
 // and again once open, in case another file took the name in between. `writable`: a file
-// without any write permission bit is refused.
-bool readRegular(const std::string& path, int openMode, bool writable, std::size_t maxBytes,
-                 std::vector<uint8_t>& out) {
-  const auto fits = [writable](const struct stat& st) {
-    return S_ISREG(st.st_mode) && (!writable || (st.st_mode & 0222) != 0);
+// without any write permission bit is refused. Gives "" or why the file cannot be had.
+std::string readRegular(const std::string& path, int openMode, bool writable,
+                        std::size_t maxBytes, std::vector<uint8_t>& out) {
+  const auto unfit = [writable](const struct stat& st) -> std::string {
+    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    if (writable && (st.st_mode & 0222) == 0) return "read-only";
+    return {};
   };
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !fits(st)) return false;
+  if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (std::string why = unfit(st); !why.empty()) return why;
   const int fd = ::open(path.c_str(), openMode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
-  const bool readable = ::fstat(fd, &st) == 0 && fits(st);
-  if (readable) readUpTo(fd, maxBytes, out);
+  if (fd < 0) return std::strerror(errno);
+  std::string why = ::fstat(fd, &st) == 0 ? unfit(st) : std::strerror(errno);
+  if (why.empty()) readUpTo(fd, maxBytes, out);
   ::close(fd);
-  return readable;
+  return why;
 }
 
 // Follows the links of the last name only, so that the rename lands on the file the
@@ -198,8 +202,10 @@ std::string matchNameIgnoringCase(const std::string& path) {
   return best.empty() ? path : prefix + best;
 }
 
-bool readWritableFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out) {
-  return readRegular(path, O_RDWR, true, maxBytes, out);
+bool readWritableFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out,
+                      std::string& reason) {
+  reason = readRegular(path, O_RDWR, true, maxBytes, out);
+  return reason.empty();
 }
 
 bool replaceFile(const std::string& path, std::span<const uint8_t> bytes, std::string& reason) {
@@ -230,7 +236,7 @@ std::vector<DirectoryEntry> listCurrentDirectory() {
 }
 
 bool readRegularFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out) {
-  return readRegular(path, O_RDONLY, false, maxBytes, out);
+  return readRegular(path, O_RDONLY, false, maxBytes, out).empty();
 }
 
 FileCalls& fileCalls() { return calls; }

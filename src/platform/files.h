@@ -21,8 +21,10 @@ std::string matchNameIgnoringCase(const std::string& path);
 
 // Reads up to maxBytes from the start of a regular file that can be opened for both
 // reading and writing. A file without any write permission bit counts as read-only, for
-// root too. False when the file cannot be had that way.
-bool readWritableFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out);
+// root too. False when the file cannot be had that way, with `reason` saying why: the
+// system's words ("No such file or directory"), or "read-only" for such a file.
+bool readWritableFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out,
+                      std::string& reason);
 
 // Replaces the file's contents with bytes so that a failure at any step leaves the old
 // file as it was and no temporary file behind. A symbolic link stays a link: the file it

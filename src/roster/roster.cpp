@@ -50,11 +50,11 @@ std::string shownFileName() {
   return "..." + name.substr(name.size() - (longestShownName - 3));
 }
 
-LoadResult loadRoster() {
+LoadResult loadRoster(std::string& reason) {
   // From here on the roster is read and saved under the name it really has on disk.
   state.rosterPath = platform::matchNameIgnoringCase(state.rosterPath);
   std::vector<uint8_t> bytes;
-  if (!platform::readWritableFile(state.rosterPath, recordSize * rosterCapacity, bytes))
+  if (!platform::readWritableFile(state.rosterPath, recordSize * rosterCapacity, bytes, reason))
     return LoadResult::cannotAccess;
   state.recordCount = uint8_t(bytes.size() / recordSize);
   for (std::size_t i = 0; i < state.recordCount; ++i)
@@ -70,12 +70,17 @@ LoadResult loadRoster() {
   return LoadResult::noCharacters;
 }
 
-std::string loadMessage(LoadResult result) {
+LoadResult loadRoster() {
+  std::string reason;
+  return loadRoster(reason);
+}
+
+std::string loadMessage(LoadResult result, const std::string& name) {
   switch (result) {
   case LoadResult::cannotAccess:
-    return "Can't access " + state.rosterFileName + ". Make sure it's present and not read-only.";
+    return "Can't access " + name + ". Make sure it's present and not read-only.";
   case LoadResult::noCharacters:
-    return "There are no characters in " + state.rosterFileName + ".";
+    return "There are no characters in " + name + ".";
   case LoadResult::ok:
     break;
   }

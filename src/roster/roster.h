@@ -38,8 +38,11 @@ std::string nameText(int slot);
 std::string shownFileName();
 
 enum class LoadResult { ok, cannotAccess, noCharacters };
+// Reads rosterPath. On cannotAccess, `reason` says why in the system's words.
+LoadResult loadRoster(std::string& reason);
 LoadResult loadRoster();
-std::string loadMessage(LoadResult result);
+// The message for a failed load, naming the roster as `name`.
+std::string loadMessage(LoadResult result, const std::string& name);
 
 // The bytes a save writes: the occupied slots among 1..recordCount in slot order.
 std::vector<uint8_t> rosterBytes();

@@ -159,7 +159,8 @@ TEST_F(Binary, ATerminalWithoutAUsableTermIsRefusedBeforeAnythingIsDrawn) {
 TEST_F(Binary, RosterChecksComeBeforeTheTerminalCheck) {
   const Ran ran = runVantor({"missing.chr"});
   EXPECT_EQ(ran.status, 1);
-  EXPECT_EQ(ran.errors, "Can't access MISSING.CHR. Make sure it's present and not read-only.\n");
+  EXPECT_EQ(ran.errors, "vantor: Can't access missing.chr. Make sure it's present and not "
+                       "read-only. (No such file or directory)\n");
   EXPECT_EQ(ran.out, "");
 }
 

@@ -64,7 +64,14 @@ std::string joined(const std::vector<std::string>& args) {
   return s;
 }
 
-const std::string cantAccess = ". Make sure it's present and not read-only.\n";
+// The start-up message for a roster that cannot be had: the name as typed, and why.
+std::string cantAccess(const std::string& typed, const std::string& why = "No such file or directory") {
+  return "vantor: Can't access " + typed + ". Make sure it's present and not read-only. (" + why + ")\n";
+}
+
+std::string unknownOption(const std::string& typed) {
+  return "vantor: unknown option '" + typed + "'\nUsage: vantor [OPTION]... [FILE]\n";
+}
 
 TEST(CommandLine, ArgumentsChooseWhatRunsAndWhichRosterOpens) {
   TempDir dir;
@@ -74,12 +81,12 @@ TEST(CommandLine, ArgumentsChooseWhatRunsAndWhichRosterOpens) {
       {{}, 0, Printed::nothing, "Default", ""},
       {{"A.CHR"}, 0, Printed::nothing, "Alpha", ""},
       {{"A.CHR", "B.CHR"}, 0, Printed::nothing, "Alpha", ""},
-      {{"A.CHR", "-h"}, 0, Printed::nothing, "Alpha", ""},
       {{"-h"}, 0, Printed::usage, "", ""},
       {{"--help"}, 0, Printed::usage, "", ""},
       {{"-h", "-l"}, 0, Printed::usage, "", ""},
       {{"-l", "-h"}, 0, Printed::usage, "", ""},
       {{"-h", "missing"}, 0, Printed::usage, "", ""},
+      {{"-h", "--lsit"}, 0, Printed::usage, "", ""},
       {{"-V"}, 0, Printed::version, "", ""},
       {{"--version"}, 0, Printed::version, "", ""},
       {{"-V", "-h"}, 0, Printed::version, "", ""},
@@ -88,16 +95,27 @@ TEST(CommandLine, ArgumentsChooseWhatRunsAndWhichRosterOpens) {
       {{"-l", "-l", "B.CHR"}, 0, Printed::listing, "Beta", ""},
       {{"-l", "--"}, 0, Printed::listing, "Default", ""},
       {{"-l", "--", "-x"}, 0, Printed::listing, "Dash", ""},
+      // Options after the file count as well, as with getopt_long.
+      {{"A.CHR", "-h"}, 0, Printed::usage, "", ""},
+      {{"A.CHR", "--list"}, 0, Printed::listing, "Alpha", ""},
+      {{"B.CHR", "-l", "A.CHR"}, 0, Printed::listing, "Beta", ""},
+      {{"A.CHR", "--", "-l"}, 0, Printed::nothing, "Alpha", ""},
       {{"--", "-h"}, 0, Printed::nothing, "Aitch", ""},
       {{"--", "--"}, 0, Printed::nothing, "Dashes", ""},
-      {{"--", "-l", "A.CHR"}, 1, Printed::nothing, "", "Can't access -L" + cantAccess},
-      {{"-x"}, 0, Printed::nothing, "Dash", ""},
-      {{"-q"}, 1, Printed::nothing, "", "Can't access -Q" + cantAccess},
-      {{"-lh"}, 1, Printed::nothing, "", "Can't access -LH" + cantAccess},
-      {{"--list=A.CHR"}, 1, Printed::nothing, "", "Can't access --LIST=A.CHR" + cantAccess},
-      {{"-"}, 1, Printed::nothing, "", "Can't access -" + cantAccess},
-      {{"missing.chr"}, 1, Printed::nothing, "", "Can't access MISSING.CHR" + cantAccess},
-      {{"-l", "missing.chr"}, 1, Printed::nothing, "", "Can't access MISSING.CHR" + cantAccess},
+      {{"--", "-x"}, 0, Printed::nothing, "Dash", ""},
+      {{"--", "-l", "A.CHR"}, 1, Printed::nothing, "", cantAccess("-l")},
+      // Anything else that starts with "-" before "--" is a usage error.
+      {{"-x"}, 2, Printed::nothing, "", unknownOption("-x")},
+      {{"-q"}, 2, Printed::nothing, "", unknownOption("-q")},
+      {{"-lh"}, 2, Printed::nothing, "", unknownOption("-lh")},
+      {{"--lsit"}, 2, Printed::nothing, "", unknownOption("--lsit")},
+      {{"--list=A.CHR"}, 2, Printed::nothing, "", unknownOption("--list=A.CHR")},
+      {{"A.CHR", "--lsit"}, 2, Printed::nothing, "", unknownOption("--lsit")},
+      {{"--lsit", "-h"}, 2, Printed::nothing, "", unknownOption("--lsit")},
+      {{"-l", "-x", "--", "-x"}, 2, Printed::nothing, "", unknownOption("-x")},
+      {{"-"}, 1, Printed::nothing, "", cantAccess("-")},
+      {{"missing.chr"}, 1, Printed::nothing, "", cantAccess("missing.chr")},
+      {{"-l", "missing.chr"}, 1, Printed::nothing, "", cantAccess("missing.chr")},
   };
   for (const Case& c : cases) {
     const Outcome o = run(c.args);

@@ -22,26 +22,42 @@ constexpr uint8_t altX = screen::scan::altX, f2 = screen::scan::f2;
 
 struct StartCase {
   const char* what;
+  std::vector<std::string> args;
   std::vector<uint8_t> bytes;
   bool readOnly;
-  const char* message;
+  std::string message;
 };
 
+std::string refusal(const std::string& typed, const std::string& why) {
+  return "vantor: Can't access " + typed + ". Make sure it's present and not read-only. (" + why +
+         ")\n";
+}
+
+// Standard error names the roster as typed and says why; the screen is never reached.
 TEST(StartUp, RefusedRostersReportAndExitWithoutDrawing) {
   const auto one = samples::rosterFile({CharacterBuilder("Ann").build()});
+  const auto none = samples::rosterFile({samples::emptyRecord(), samples::emptyRecord()});
   std::vector<StartCase> cases = {
-      {"read-only", one, true, "Can't access ROSTER.CHR. Make sure it's present and not read-only.\n"},
-      {"empty", {}, false, "There are no characters in ROSTER.CHR.\n"},
-      {"short", std::vector<uint8_t>(93, 'x'), false, "There are no characters in ROSTER.CHR.\n"},
-      {"all slots empty", samples::rosterFile({samples::emptyRecord(), samples::emptyRecord()}),
-       false, "There are no characters in ROSTER.CHR.\n"},
+      {"read-only", {}, one, true, refusal("ROSTER.CHR", "read-only")},
+      {"read-only, typed in lower case", {"roster.chr"}, one, true,
+       refusal("roster.chr", "read-only")},
+      {"missing", {"party.chr"}, one, false, refusal("party.chr", "No such file or directory")},
+      {"missing in a directory", {"/tmp/x/missing.chr"}, one, false,
+       refusal("/tmp/x/missing.chr", "No such file or directory")},
+      {"through a file", {"ROSTER.CHR/x"}, one, false, refusal("ROSTER.CHR/x", "Not a directory")},
+      {"empty", {}, {}, false, "vantor: There are no characters in ROSTER.CHR.\n"},
+      {"short", {}, std::vector<uint8_t>(93, 'x'), false,
+       "vantor: There are no characters in ROSTER.CHR.\n"},
+      {"all slots empty", {}, none, false, "vantor: There are no characters in ROSTER.CHR.\n"},
+      {"all slots empty, found by letter case", {"Roster.chr"}, none, false,
+       "vantor: There are no characters in Roster.chr.\n"},
   };
   for (const auto& c : cases) {
     TempDir dir;
     dir.write("ROSTER.CHR", c.bytes);
     if (c.readOnly) chmod((dir.path() / "ROSTER.CHR").c_str(), 0444);
     ScriptedBackend backend;
-    const auto result = testsupport::runProgram(backend);
+    const auto result = testsupport::runProgram(backend, c.args);
     EXPECT_EQ(result.status, 1) << c.what;
     EXPECT_EQ(result.errors, c.message) << c.what;
     EXPECT_FALSE(backend.opened()) << c.what;
@@ -49,13 +65,13 @@ TEST(StartUp, RefusedRostersReportAndExitWithoutDrawing) {
   }
 }
 
-TEST(StartUp, MissingFileIsNamedInUpperCaseButOpenedAsTyped) {
+TEST(StartUp, MissingFileIsNamedAsTypedButShownInUpperCase) {
   TempDir dir;
   dir.write("ROSTER.CHR", samples::rosterFile({CharacterBuilder("Ann").build()}));
   ScriptedBackend backend;
   auto result = testsupport::runProgram(backend, {"games/roster.chr", "ignored"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.errors, "Can't access GAMES/ROSTER.CHR. Make sure it's present and not read-only.\n");
+  EXPECT_EQ(result.errors, refusal("games/roster.chr", "No such file or directory"));
 
   std::filesystem::create_directory(dir.path() / "games");
   dir.write("games/roster.chr", samples::rosterFile({CharacterBuilder("Bo").build()}));
@@ -71,7 +87,9 @@ TEST(StartUp, DirectoryIsRefused) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "ROSTER.CHR");
   ScriptedBackend backend;
-  EXPECT_EQ(testsupport::runProgram(backend).status, 1);
+  const auto result = testsupport::runProgram(backend);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.errors, refusal("ROSTER.CHR", "Is a directory"));
 }
 
 TEST(StartUp, NoDisplayExitsWithStatusTwoAfterTheRosterChecks) {

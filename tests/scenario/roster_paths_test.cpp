@@ -66,8 +66,12 @@ Outcome startAndSave(const std::vector<std::string>& args) {
   return run;
 }
 
-std::string refusal(const std::string& shown) {
-  return "Can't access " + shown + ". Make sure it's present and not read-only.\n";
+// Standard error names the roster as typed, or the default name, and says why.
+std::string refusal(const std::vector<std::string>& args,
+                    const std::string& why = "No such file or directory") {
+  const std::string typed = args.empty() ? "ROSTER.CHR" : args[0];
+  return "vantor: Can't access " + typed + ". Make sure it's present and not read-only. (" + why +
+         ")\n";
 }
 
 struct CaseCase {
@@ -106,7 +110,7 @@ TEST(RosterNames, LetterCaseFallbackAndPaths) {
     EXPECT_EQ(tree(), before); // no second file, nothing left over
     if (*c.chosen == 0) {
       EXPECT_EQ(run.result.status, 1);
-      EXPECT_EQ(run.result.errors, refusal(c.shown));
+      EXPECT_EQ(run.result.errors, refusal(c.args));
       continue;
     }
     EXPECT_EQ(run.result.status, 0) << run.result.errors;
@@ -162,23 +166,25 @@ TEST(RosterStartUp, RostersThatAreNotWritableRegularFilesAreRefused) {
     const char* what;
     void (*make)();
     std::vector<std::string> args;
-    const char* shown;
+    const char* why;
   };
   const std::vector<Case> cases = {
-      {"a directory", [] { fs::create_directory("ROSTER.CHR"); }, {}, "ROSTER.CHR"},
-      {"a named pipe (must not hang)", [] { ::mkfifo("ROSTER.CHR", 0644); }, {}, "ROSTER.CHR"},
-      {"a device", [] {}, {"/dev/null"}, "/DEV/NULL"},
+      {"a directory", [] { fs::create_directory("ROSTER.CHR"); }, {}, "Is a directory"},
+      {"a named pipe (must not hang)", [] { ::mkfifo("ROSTER.CHR", 0644); }, {},
+       "not a regular file"},
+      {"a device", [] {}, {"/dev/null"}, "not a regular file"},
       {"a link to a device", [] { fs::create_symlink("/dev/zero", "ROSTER.CHR"); }, {},
-       "ROSTER.CHR"},
-      {"a dangling link", [] { fs::create_symlink("gone.chr", "ROSTER.CHR"); }, {}, "ROSTER.CHR"},
+       "not a regular file"},
+      {"a dangling link", [] { fs::create_symlink("gone.chr", "ROSTER.CHR"); }, {},
+       "No such file or directory"},
       {"a link to itself", [] { fs::create_symlink("ROSTER.CHR", "ROSTER.CHR"); }, {},
-       "ROSTER.CHR"},
+       "Too many levels of symbolic links"},
       {"a link to a directory",
        [] {
          fs::create_directory("data");
          fs::create_symlink("data", "ROSTER.CHR");
        },
-       {}, "ROSTER.CHR"},
+       {}, "Is a directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -187,7 +193,7 @@ TEST(RosterStartUp, RostersThatAreNotWritableRegularFilesAreRefused) {
     ScriptedBackend backend;
     const auto result = testsupport::runProgram(backend, c.args);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.errors, refusal(c.shown));
+    EXPECT_EQ(result.errors, refusal(c.args, c.why));
     EXPECT_FALSE(backend.opened());
   }
 }
@@ -205,7 +211,7 @@ TEST(RosterStartUp, UnreadableRosterIsRefused) {
     return std::to_string(result.status) + " " + result.errors;
   });
   if (testsupport::isSkip(child)) GTEST_SKIP() << child.output;
-  EXPECT_EQ(child.output, "1 " + refusal("ROSTER.CHR"));
+  EXPECT_EQ(child.output, "1 " + refusal({}, "Permission denied"));
 }
 
 TEST(RosterModes, SaveKeepsPermissionBits) {
