@@ -194,13 +194,17 @@ bool TerminalBackend::Impl::switchOn(const char* term, std::string& error) {
   armTerminalRestore(STDIN_FILENO, STDOUT_FILENO); // the terminal modes, saved
   terminal = newterm(term, stdout, stdin);         // the alternate screen
   if (terminal == nullptr || capability("cup").empty()) {
+    error = std::string("needs a terminal (TERM \"") + term + "\" is not one this system knows)";
     if (terminal) {
-      endwin();
+      // A known entry that cannot place the cursor (dumb, a printing terminal) is named
+      // for what it lacks. The terminal's modes go back without endwin, which would
+      // send it a carriage return: nothing reaches a terminal the editor refuses.
+      reset_shell_mode();
       delscreen(terminal);
       terminal = nullptr;
+      error = std::string("TERM=") + term + " cannot position the cursor";
     }
     disarmTerminalRestore();
-    error = std::string("needs a terminal (TERM \"") + term + "\" is not one this system knows)";
     return false;
   }
   set_term(terminal);

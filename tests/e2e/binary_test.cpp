@@ -145,6 +145,7 @@ TEST_F(Binary, ATerminalWithoutAUsableTermIsRefusedBeforeAnythingIsDrawn) {
       {"", "vantor: needs a terminal (TERM is not set)\n"},
       {"no-such-terminal",
        "vantor: needs a terminal (TERM \"no-such-terminal\" is not one this system knows)\n"},
+      {"dumb", "vantor: TERM=dumb cannot position the cursor\n"},
   };
   for (const auto& c : cases) {
     const std::string what = c.term ? "TERM=" + *c.term : "no TERM";
