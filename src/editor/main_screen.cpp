@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "info/help_screen.h"
 #include "info/info_screens.h"
 #include "roster/restore.h"
 #include "roster/roster.h"
@@ -30,7 +31,7 @@ void runCommand(MainLoop& loop, uint8_t key) {
   switch (screen::upperKey(key)) {
   case 'V':
     drawMenuLetters(lettersIdle);
-    sheet::editCharacterSheet();
+    sheet::editCharacterSheet(info::showHelp);
     drawMenuLetters(lettersActive);
     screen::showStatus(roster::mainStatusText);
     break;
@@ -62,6 +63,7 @@ void runExtended(MainLoop& loop, uint8_t scanCode) {
   case screen::scan::shiftF10: info::showTitleScreen(); break;
   case screen::scan::altA: info::showAuthorInfo(); break;
   case screen::scan::altG: info::showGameVersion(); break;
+  case screen::scan::f1: info::showHelp(); break;
   default: break;
   }
 }

@@ -152,7 +152,7 @@ void drawSheetValues() {
 
 } // namespace
 
-void editCharacterSheet() {
+void editCharacterSheet(void (*showHelp)()) {
   if (!roster::hasCurrentRecord()) return;
   openSheet();
   for (;;) {
@@ -162,6 +162,7 @@ void editCharacterSheet() {
       const uint8_t scanCode = screen::getKey();
       if (scanCode == screen::scan::pgUp) page(-1);
       if (scanCode == screen::scan::pgDn) page(+1);
+      if (scanCode == screen::scan::f1 && showHelp) showHelp();
     } else {
       runCommandKey(key);
     }
