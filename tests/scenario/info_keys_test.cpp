@@ -85,7 +85,7 @@ TEST_F(InfoKeys, NonCommandKeysOnlyClose) {
   const std::vector<Case> cases = {
       {"title by Enter", {}, charKey(13)},
       {"title by z", {}, charKey('z')},
-      {"title by F1", {}, scanKey(scan::f1)},
+      {"title by F10", {}, scanKey(scan::f10)},
       {"Shift-F10 title by Esc", {charKey(27), scanKey(scan::shiftF10)}, charKey(27)},
       {"author info by Enter", {charKey(27), scanKey(scan::altA)}, charKey(13)},
       {"game version by Esc", {charKey(27), scanKey(scan::altG)}, charKey(27)},

@@ -185,7 +185,7 @@ TEST_F(MainLoop, QuitWithAFailedSaveStaysInTheMainLoop) {
 
 TEST_F(MainLoop, CtrlCAndOtherKeysEndNothing) {
   ScriptedBackend backend;
-  backend.esc().ch(3).ch('z').scan(scan::f1).scan(scan::altX);
+  backend.esc().ch(3).ch('z').scan(scan::f10).scan(scan::altX);
   const auto result = run(backend);
   EXPECT_EQ(result.status, 0);
   EXPECT_FALSE(result.exhausted);

@@ -239,7 +239,7 @@ TEST_F(Sheet, OtherKeysChangeNothing) {
   using screen::charKey;
   using screen::scanKey;
   const auto s = shots({charKey('z'), charKey('1'), charKey(13), charKey(' '), charKey(3),
-                        scanKey(scan::f1), scanKey(scan::ctrlPgDn), scanKey(scan::ctrlPgUp),
+                        scanKey(scan::f10), scanKey(scan::ctrlPgDn), scanKey(scan::ctrlPgUp),
                         scanKey(scan::home), scanKey(27), charKey('v'), charKey('q')});
   for (std::size_t k = 1; k < s.size(); ++k) EXPECT_EQ(s[k], s[0]) << k;
   EXPECT_TRUE(last.exhausted); // a scan code of 27 is no Esc: the sheet stayed open
