@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "screen/console.h"
 #include "screen/pick_list.h"
 #include "screen/text_screen.h"
 #include "screen/toolkit.h"
@@ -25,7 +26,10 @@ bool pickObjectFile(const ObjectCatalogue& cat, std::string& chosen) {
   const int a = (23 - count) / 2 + 1;
   screen::openDialog(30, a, 45, a + count + 1, "*.ITM", 2);
   screen::showStatus(" Choose object file to use or press ~Esc");
-  const std::span<const std::string> items(cat.fileNames.data(), std::size_t(count));
+  // Shown in code page 437; chosen by the name the directory gave.
+  std::vector<std::string> shown;
+  for (int k = 0; k < count; ++k) shown.push_back(screen::screenText(cat.fileNames[std::size_t(k)]));
+  const std::span<const std::string> items(shown);
   int16_t selected = 1, top = 1;
   const uint16_t key =
       screen::pickEnterOrEsc(items, fileNameCapacity, uint16_t(count), selected, top);

@@ -3,6 +3,7 @@
 #include "platform/cp437.h"
 
 #include <array>
+#include <cwchar>
 
 namespace platform {
 namespace {
@@ -104,6 +105,27 @@ bool unicodeToCp437(char32_t c, uint8_t& code) {
     }
   }
   return false;
+}
+
+std::string cp437FromLocale(std::string_view text) {
+  std::string out;
+  std::mbstate_t state{};
+  while (!text.empty()) {
+    wchar_t c = 0;
+    const std::size_t used = std::mbrtowc(&c, text.data(), text.size(), &state);
+    if (used == std::size_t(-1) || used == std::size_t(-2)) {
+      // Not a character, or the end cut one short: one "?" for the byte, then start again.
+      out.push_back('?');
+      text.remove_prefix(1);
+      state = std::mbstate_t{};
+      continue;
+    }
+    text.remove_prefix(used == 0 ? 1 : used); // 0: an embedded NUL
+    uint8_t code = 0;
+    const bool control = c < 0x20 || c == 0x7F;
+    out.push_back(!control && unicodeToCp437(char32_t(c), code) ? char(code) : '?');
+  }
+  return out;
 }
 
 char cp437AcsLetter(uint8_t code) { return glyph(code).acs; }

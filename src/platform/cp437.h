@@ -16,6 +16,12 @@ char32_t cp437ToUnicode(uint8_t code);
 // 437 has no such glyph (or only the blank of code 0).
 bool unicodeToCp437(char32_t c, uint8_t& code);
 
+// Text from the system (a file name) in the encoding of the locale's LC_CTYPE, as code
+// page 437 codes: each character the code page has becomes its code, every other
+// character, control characters and bytes that are no character of the encoding become
+// "?".
+std::string cp437FromLocale(std::string_view text);
+
 // Outside a UTF-8 locale: the VT100 alternate-character-set letter for lines, corners,
 // tees, shades, blocks and arrows (double lines fall back to single ones), 0 for none.
 char cp437AcsLetter(uint8_t code);

@@ -416,4 +416,8 @@ void TerminalBackend::beep() {
 
 bool TerminalBackend::monochrome() const { return impl_->mode == ColourMode::monochrome; }
 
+std::string TerminalBackend::screenText(std::string_view systemText) const {
+  return cp437FromLocale(systemText);
+}
+
 } // namespace platform

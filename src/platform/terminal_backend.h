@@ -19,6 +19,8 @@ public:
   bool keyReady(int timeoutMs) override;
   void beep() override;
   bool monochrome() const override;
+  // Through the locale open set (LC_CTYPE from the environment).
+  std::string screenText(std::string_view systemText) const override;
 
 private:
   struct Impl;

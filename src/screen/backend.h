@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "screen/text_screen.h"
 
@@ -24,6 +25,22 @@ struct Backend {
   virtual void beep() = 0;
   // A display without colours: the program then shows the monochrome cursor shape.
   virtual bool monochrome() const { return false; }
+  // A file name as the system gives it, in the encoding of the user's locale, as code
+  // page 437 text for the screen; a character the code page lacks shows as "?". The
+  // plain form knows ASCII alone.
+  virtual std::string screenText(std::string_view systemText) const;
 };
+
+// Printable ASCII as it is, every other byte "?": Backend::screenText without a locale.
+inline std::string plainScreenText(std::string_view systemText) {
+  std::string out(systemText);
+  for (char& c : out)
+    if (uint8_t(c) < 0x20 || uint8_t(c) > 0x7E) c = '?';
+  return out;
+}
+
+inline std::string Backend::screenText(std::string_view systemText) const {
+  return plainScreenText(systemText);
+}
 
 } // namespace screen

@@ -151,6 +151,10 @@ uint8_t getKey() {
   return 0;
 }
 
+std::string screenText(std::string_view systemText) {
+  return state.backend ? state.backend->screenText(systemText) : plainScreenText(systemText);
+}
+
 bool keyWaiting() {
   if (state.pendingScan) return true;
   if (!state.backend) return true;

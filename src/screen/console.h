@@ -69,6 +69,9 @@ void writeLine(std::string_view text = {});
 // scan code pending for the next call.
 uint8_t getKey();
 bool keyWaiting();
+// A file name as the system gives it, as code page 437 text through the attached
+// backend (Backend::screenText), or the backend's plain ASCII form when none is attached.
+std::string screenText(std::string_view systemText);
 // Shows the screen as it stands; getKey and keyWaiting do this themselves.
 void presentScreen();
 

@@ -1,5 +1,7 @@
 #include "scripted_backend.h"
 
+#include "platform/cp437.h"
+
 namespace testsupport {
 
 ScriptedBackend& ScriptedBackend::key(screen::KeyPress k, int polls) {
@@ -58,6 +60,10 @@ bool ScriptedBackend::keyReady(int) {
     return false;
   }
   return true;
+}
+
+std::string ScriptedBackend::screenText(std::string_view systemText) const {
+  return platform::cp437FromLocale(systemText);
 }
 
 } // namespace testsupport

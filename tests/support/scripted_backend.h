@@ -38,6 +38,8 @@ public:
   bool keyReady(int timeoutMs) override;
   void beep() override { ++beeps_; }
   bool monochrome() const override { return monochrome_; }
+  // As the terminal does it: through the locale the test has set.
+  std::string screenText(std::string_view systemText) const override;
 
   void setMonochrome(bool on) { monochrome_ = on; }
   void failOpen(std::string reason) { openError_ = std::move(reason); }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <set>
 #include <string>
 #include <vector>
@@ -105,6 +106,48 @@ TEST(Cp437, LinePiecesByName) {
   };
   for (const auto& [code, glyph] : cases)
     EXPECT_EQ(uint32_t(platform::cp437ToUnicode(code)), uint32_t(glyph)) << "code " << int(code);
+}
+
+// LC_CTYPE set for one test and put back after it.
+class CtypeLocale {
+public:
+  explicit CtypeLocale(const char* name) : previous_(std::setlocale(LC_CTYPE, nullptr)) {
+    ok_ = std::setlocale(LC_CTYPE, name) != nullptr;
+  }
+  ~CtypeLocale() { std::setlocale(LC_CTYPE, previous_.c_str()); }
+  bool ok() const { return ok_; }
+
+private:
+  std::string previous_;
+  bool ok_ = false;
+};
+
+TEST(Cp437, FileNamesFromAUtf8LocaleBecomeTheirCodes) {
+  const CtypeLocale locale("C.UTF-8");
+  ASSERT_TRUE(locale.ok());
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"ROSTER.CHR", "ROSTER.CHR"},
+      {"\u00E4\u00F6\u00FC.ITM", "\x84\x94\x81.ITM"},       // äöü: in the code page
+      {"\u00C4\u00D6\u00DC\u00DF", "\x8E\x99\x9A\xE1"},   // ÄÖÜß
+      {"caf\u00E9/\u00F1", "caf\x82/\xA4"},                 // é and ñ, a path
+      {"\u03A9\u00B1\u2591", "\xEA\xF1\xB0"},              // Ω ± ░
+      {"\u20AC5", "?5"},                                    // € is not in the code page
+      {"\u65E5\u672C.itm", "??.itm"},                      // one "?" per character
+      {"a\x01" "b\x7F", "a?b?"},                             // control codes never pass
+      {"x\xC3", "x?"},                                      // cut short at the end
+      {"\xFF\xFEok", "??ok"},                               // bytes of no character
+      {"\xC3(", "?("},                                       // a broken sequence resyncs
+      {"", ""},
+  };
+  for (const auto& [name, shown] : cases)
+    EXPECT_EQ(platform::cp437FromLocale(name), shown) << name;
+}
+
+TEST(Cp437, OutsideAUtf8LocaleOnlyAsciiIsKnown) {
+  const CtypeLocale locale("C");
+  ASSERT_TRUE(locale.ok());
+  EXPECT_EQ(platform::cp437FromLocale("\u00E4b.ITM"), "??b.ITM");
+  EXPECT_EQ(platform::cp437FromLocale("Plain~1.chr"), "Plain~1.chr");
 }
 
 } // namespace
