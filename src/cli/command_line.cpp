@@ -39,7 +39,7 @@ std::string usageText() {
          "  --             end of options: the next argument is FILE, even if it\n"
          "                 starts with \"-\"\n"
          "\n"
-         "Options may also follow FILE.\n"
+         "Options may also follow FILE. In the editor, F1 shows the keys of every screen.\n"
          "\n"
          "Exit status: 0 when all went well, 1 when the roster cannot be used or the\n"
          "output cannot be written, 2 for an unknown option or when the editor has no\n"
