@@ -163,8 +163,8 @@ int runEditor(std::span<const std::string> args, screen::Backend& backend, std::
   }
   screen::attachBackend(&backend);
   // File names come in the locale's encoding; the screen shows code page 437.
-  roster().rosterFileName =
-      screen::upperText(screen::screenText(args.empty() ? std::string(defaultRosterName) : args[0]));
+  roster::roster().rosterFileName = screen::upperText(
+      screen::screenText(args.empty() ? std::string(roster::defaultRosterName) : args[0]));
   screen::hideCursor();
   drawMainScreen();
   info::showTitleScreen();

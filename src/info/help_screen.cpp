@@ -14,8 +14,8 @@
 namespace info {
 namespace {
 
-constexpr uint8_t boxAttr = screen::dialogAttr;
-constexpr int keyColour = 4, textColour = 0, headingColour = 15, background = 7;
+constexpr screen::Colour keyColour = screen::red, textColour = screen::black,
+                         headingColour = screen::white, background = screen::lightGrey;
 
 // The box with its shadow fills the 80 x 25 screen; the text lies in two columns.
 constexpr int boxLeft = 2, boxTop = 1, boxRight = 78, boxBottom = 24;
@@ -143,9 +143,7 @@ void drawLine(Column column, int y, const Line& line) {
 } // namespace
 
 void showHelp() {
-  screen::openBox(boxLeft, boxTop, boxRight, boxBottom, "HELP", screen::singleFrame, boxAttr,
-                  boxAttr, 1);
-  screen::clearWindow(boxAttr);
+  screen::openDialog(boxLeft, boxTop, boxRight, boxBottom, "HELP", 1);
   for (std::size_t i = 0; i < leftLines.size(); ++i) drawLine(left, firstRow + int(i), leftLines[i]);
   for (std::size_t i = 0; i < rightLines.size(); ++i) drawLine(right, firstRow + int(i), rightLines[i]);
   const int closingColumn = boxLeft + 1 + (boxRight - boxLeft - 1 - int(closing.size())) / 2;

@@ -102,9 +102,9 @@ TEST_F(Help, BoxIsFramedColouredAndShadowedWithinTheScreen) {
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{2, 1}, {78, 1}, {2, 24}, {40, 12}})
     EXPECT_EQ(attrAt(h, x, y), screen::dialogAttr) << x << "," << y;
   EXPECT_EQ(rowText(h, 3, 4, 11), "V, Alt-V");
-  EXPECT_EQ(attrAt(h, 4, 3), screen::highlightAttr);
+  EXPECT_EQ(attrAt(h, 4, 3), screen::attr(screen::red, screen::lightGrey));
   EXPECT_EQ(attrAt(h, 19, 3), screen::dialogAttr); // "View/Edit": what the key does
-  EXPECT_EQ(attrAt(h, 3, 2), 0x7F);                 // "Main screen"
+  EXPECT_EQ(attrAt(h, 3, 2), screen::attr(screen::white, screen::lightGrey)); // "Main screen"
   // The shadow: one column right of the box and one row below it, offset by one.
   for (int y = 2; y <= 25; ++y) EXPECT_EQ(attrAt(h, 79, y) & 0x0F, 8) << "row " << y;
   for (int x = 3; x <= 79; ++x) EXPECT_EQ(attrAt(h, x, 25) & 0x0F, 8) << "column " << x;
