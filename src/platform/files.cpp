@@ -167,25 +167,48 @@ void syncDirectory(const std::string& dir) {
   ::close(fd);
 }
 
+// The temporary file of the save under way, where a signal handler may read it at any
+// moment: a fixed buffer, and a flag set only once the name in it is whole.
+struct UnfinishedSave {
+  char path[4096] = {};
+  volatile sig_atomic_t known = 0;
+};
+UnfinishedSave unfinished;
+
+// Every signal is held off while the file is made and its name noted, so that no handler
+// can run in between and miss it.
+int makeNotedTemp(std::string& temp) {
+  sigset_t all, previous;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &previous);
+  const int fd = calls.makeTemp(temp.data());
+  const int made = errno;
+  if (fd >= 0 && temp.size() < sizeof unfinished.path) {
+    std::memcpy(unfinished.path, temp.c_str(), temp.size() + 1);
+    unfinished.known = 1;
+  }
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+  errno = made;
+  return fd;
+}
+
 int writeReplacement(const std::string& target, const struct stat& st,
                      std::span<const uint8_t> bytes) {
   std::string temp = tempPattern(target);
-  const int fd = calls.makeTemp(temp.data());
+  const int fd = makeNotedTemp(temp);
   if (fd < 0) return errno;
   int error = fillTemp(fd, st, bytes);
   if (calls.close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && calls.rename(temp.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    return error;
-  }
+  if (error != 0) ::unlink(temp.c_str());
+  // Only now: a handler that runs before this finds the name gone, which is harmless.
+  unfinished.known = 0;
+  if (error != 0) return error;
   syncDirectory(directoryOf(target));
   return 0;
 }
 
-} // namespace
-
-std::string matchNameIgnoringCase(const std::string& path) {
+std::string matchNameReal(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT) return path;
   const std::string base = baseOf(path);
@@ -202,13 +225,13 @@ std::string matchNameIgnoringCase(const std::string& path) {
   return best.empty() ? path : prefix + best;
 }
 
-bool readWritableFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out,
+bool readWritableReal(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out,
                       std::string& reason) {
   reason = readRegular(path, O_RDWR, true, maxBytes, out);
   return reason.empty();
 }
 
-bool replaceFile(const std::string& path, std::span<const uint8_t> bytes, std::string& reason) {
+bool replaceReal(const std::string& path, std::span<const uint8_t> bytes, std::string& reason) {
   std::string target;
   int error = resolveLinks(path, target); // a roster removed since loading stays removed
   struct stat st {};
@@ -220,7 +243,7 @@ bool replaceFile(const std::string& path, std::span<const uint8_t> bytes, std::s
   return false;
 }
 
-std::vector<DirectoryEntry> listCurrentDirectory() {
+std::vector<DirectoryEntry> listReal() {
   std::vector<DirectoryEntry> entries;
   DIR* dir = ::opendir(".");
   if (!dir) return entries;
@@ -235,8 +258,40 @@ std::vector<DirectoryEntry> listCurrentDirectory() {
   return entries;
 }
 
-bool readRegularFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out) {
+bool readRegularReal(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out) {
   return readRegular(path, O_RDONLY, false, maxBytes, out).empty();
+}
+
+constexpr FileServices realServices{matchNameReal, readWritableReal, replaceReal, listReal,
+                                    readRegularReal};
+FileServices services = realServices;
+
+} // namespace
+
+std::string matchNameIgnoringCase(const std::string& path) {
+  return services.matchNameIgnoringCase(path);
+}
+
+bool readWritableFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out,
+                      std::string& reason) {
+  return services.readWritableFile(path, maxBytes, out, reason);
+}
+
+bool replaceFile(const std::string& path, std::span<const uint8_t> bytes, std::string& reason) {
+  return services.replaceFile(path, bytes, reason);
+}
+
+std::vector<DirectoryEntry> listCurrentDirectory() { return services.listCurrentDirectory(); }
+
+bool readRegularFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out) {
+  return services.readRegularFile(path, maxBytes, out);
+}
+
+FileServices& fileServices() { return services; }
+void resetFileServices() { services = realServices; }
+
+void removeUnfinishedSave() {
+  if (unfinished.known) ::unlink(unfinished.path);
 }
 
 FileCalls& fileCalls() { return calls; }

@@ -45,6 +45,27 @@ std::vector<DirectoryEntry> listCurrentDirectory();
 // regular file.
 bool readRegularFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out);
 
+// The services above as a table, so that a whole program run can be served from files
+// held in memory (the whole-program fuzz target); resetFileServices puts the real ones
+// back. The functions above always go through it.
+struct FileServices {
+  std::string (*matchNameIgnoringCase)(const std::string& path);
+  bool (*readWritableFile)(const std::string& path, std::size_t maxBytes,
+                           std::vector<uint8_t>& out, std::string& reason);
+  bool (*replaceFile)(const std::string& path, std::span<const uint8_t> bytes,
+                      std::string& reason);
+  std::vector<DirectoryEntry> (*listCurrentDirectory)();
+  bool (*readRegularFile)(const std::string& path, std::size_t maxBytes,
+                          std::vector<uint8_t>& out);
+};
+FileServices& fileServices();
+void resetFileServices();
+
+// Removes the temporary file of a save still under way, if there is one, with nothing but
+// unlink: for the handlers of the signals that end the program, which must not leave
+// the half-made copy of the roster behind.
+void removeUnfinishedSave();
+
 // The system calls replaceFile makes. Tests swap entries to make faults that cannot be
 // had for real on the machine at hand; resetFileCalls puts the real calls back.
 struct FileCalls {

@@ -12,11 +12,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/files.h"
+
 namespace platform {
 namespace {
-
-constexpr std::array<int, 10> endingSignals{SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGPIPE,
-                                            SIGSEGV, SIGABRT, SIGBUS, SIGFPE,  SIGILL};
 
 struct SignalState {
   bool armed = false;
@@ -25,7 +24,8 @@ struct SignalState {
   struct termios modes {};
   std::array<char, 1024> restore{};
   volatile sig_atomic_t restoreLength = 0;
-  std::array<struct sigaction, endingSignals.size()> previous{};
+  std::array<struct sigaction, NSIG> previous{}; // by signal number
+  std::array<bool, NSIG> handled{};
   struct sigaction previousWinch {};
   int winchPipe[2] = {-1, -1};
 };
@@ -44,6 +44,7 @@ void writeAll(int fd, const char* bytes, std::size_t length) {
 }
 
 extern "C" void onEndingSignal(int sig) {
+  removeUnfinishedSave();
   writeAll(state.outFd, state.restore.data(), std::size_t(state.restoreLength));
   if (state.haveModes) tcsetattr(state.inFd, TCSANOW, &state.modes);
   signal(sig, SIG_DFL);
@@ -65,6 +66,17 @@ bool isCrash(int sig) {
   return sig == SIGSEGV || sig == SIGABRT || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
 }
 
+// Signals that are not the program's to take.
+bool leftAlone(int sig) {
+  switch (sig) {
+  case SIGKILL: case SIGSTOP:                             // no handler can have them
+  case SIGTSTP: case SIGTTIN: case SIGTTOU: case SIGCONT: // stop and go on
+  case SIGCHLD: case SIGURG: case SIGWINCH:               // ignored by default
+    return true;
+  default: return false;
+  }
+}
+
 void installResizeHandler() {
   if (state.winchPipe[0] < 0 && pipe(state.winchPipe) == 0) {
     for (int fd : state.winchPipe) {
@@ -81,6 +93,15 @@ void installResizeHandler() {
 
 } // namespace
 
+std::vector<int> restoringSignals() {
+  sigset_t usable;
+  sigfillset(&usable); // all but those the C library keeps for its threads
+  std::vector<int> signals;
+  for (int sig = 1; sig < NSIG; ++sig)
+    if (sigismember(&usable, sig) == 1 && !leftAlone(sig)) signals.push_back(sig);
+  return signals;
+}
+
 void armTerminalRestore(int inFd, int outFd) {
   if (state.armed) return;
   state.inFd = inFd;
@@ -91,16 +112,17 @@ void armTerminalRestore(int inFd, int outFd) {
   stack.ss_sp = alternateStack;
   stack.ss_size = sizeof alternateStack;
   sigaltstack(&stack, nullptr); // so that a stack overflow can still be handled
-  for (std::size_t i = 0; i < endingSignals.size(); ++i) {
-    const int sig = endingSignals[i];
-    sigaction(sig, nullptr, &state.previous[i]);
+  for (const int sig : restoringSignals()) {
+    state.handled[std::size_t(sig)] = false;
+    struct sigaction& previous = state.previous[std::size_t(sig)];
+    if (sigaction(sig, nullptr, &previous) != 0) continue;
     // A signal the user chose to ignore (nohup) stays ignored.
-    if (state.previous[i].sa_handler == SIG_IGN && !isCrash(sig)) continue;
+    if (previous.sa_handler == SIG_IGN && !isCrash(sig)) continue;
     struct sigaction action {};
     action.sa_handler = onEndingSignal;
     sigfillset(&action.sa_mask);
     action.sa_flags = SA_ONSTACK;
-    sigaction(sig, &action, nullptr);
+    state.handled[std::size_t(sig)] = sigaction(sig, &action, nullptr) == 0;
   }
   installResizeHandler();
   state.armed = true;
@@ -115,8 +137,11 @@ void setTerminalRestoreText(std::string_view text) {
 
 void disarmTerminalRestore() {
   if (!state.armed) return;
-  for (std::size_t i = 0; i < endingSignals.size(); ++i)
-    sigaction(endingSignals[i], &state.previous[i], nullptr);
+  for (int sig = 1; sig < NSIG; ++sig)
+    if (state.handled[std::size_t(sig)]) {
+      sigaction(sig, &state.previous[std::size_t(sig)], nullptr);
+      state.handled[std::size_t(sig)] = false;
+    }
   sigaction(SIGWINCH, &state.previousWinch, nullptr);
   state.restoreLength = 0;
   state.armed = false;
