@@ -3,6 +3,7 @@
 // sequence is dropped whole so that it never types into a field.
 #include "platform/key_table.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -159,66 +160,117 @@ bool altKey(uint8_t c, KeyPress& out) {
   return true;
 }
 
-Decoded keyOf(KeyPress key, std::size_t length) { return {Step::key, key, length}; }
-Decoded ignoredOf(std::size_t length) { return {Step::ignored, {}, length}; }
-Decoded incomplete() { return {}; }
+// What the bytes at the start of a buffer are.
+enum class Step {
+  key,        // bytes [0, length) are one key press
+  ignored,    // bytes [0, length) are a sequence of no key the program knows: dropped
+  refused,    // bytes [0, length) are a typed character that would act as a control key
+  overlong,   // bytes [0, length) begin a sequence longer than any key: its rest is dropped
+  incomplete, // the bytes may be the start of a longer sequence: wait for more
+};
 
-// Length of the CSI or SS3 sequence at the start of b: 0 while unfinished; for a byte
-// that cannot belong to a sequence, the negative length of what came before it.
-long sequenceLength(std::string_view b) {
-  std::size_t i = 2;
-  if (b[1] == '[' && b.size() > 2 && b[2] == '[') return b.size() >= 4 ? 4 : 0; // Linux F1-F5
-  if (b[1] == 'O') {
-    while (i < b.size() && ((b[i] >= '0' && b[i] <= '9') || b[i] == ';')) ++i;
-  } else {
-    while (i < b.size() && b[i] >= 0x30 && b[i] <= 0x3F) ++i;
-    while (i < b.size() && b[i] >= 0x20 && b[i] <= 0x2F && b[i] != '$') ++i;
+struct Decoded {
+  Step step = Step::incomplete;
+  KeyPress key{};
+  std::size_t length = 0;
+  std::size_t examined = 0;                  // bytes looked at to decide
+  SequencePart part = SequencePart::none;    // overlong: where its rest stands
+};
+
+Decoded keyOf(KeyPress key, std::size_t length) { return {Step::key, key, length, length}; }
+Decoded ignoredOf(std::size_t length, std::size_t examined) {
+  return {Step::ignored, {}, length, examined};
+}
+Decoded incomplete(std::size_t examined) { return {Step::incomplete, {}, 0, examined}; }
+
+// What a byte does to the escape sequence it follows.
+enum class Role {
+  inside,  // belongs to it; the sequence goes on
+  final,   // ends it and is its last byte
+  foreign, // cannot belong to it: the sequence ends before this byte
+};
+
+// The role of byte c after the bytes that left the sequence in `part`, which it updates.
+Role advance(SequencePart& part, uint8_t c) {
+  switch (part) {
+  case SequencePart::ss3Parameters:
+    if ((c >= '0' && c <= '9') || c == ';') return Role::inside;
+    return c >= 0x40 && c <= 0x7E ? Role::final : Role::foreign;
+  case SequencePart::csiParameters:
+    if (c >= 0x30 && c <= 0x3F) return Role::inside;
+    [[fallthrough]];
+  case SequencePart::csiIntermediates:
+    // rxvt ends its Shift forms with $, which would otherwise be an intermediate byte.
+    if (c >= 0x20 && c <= 0x2F && c != '$') {
+      part = SequencePart::csiIntermediates;
+      return Role::inside;
+    }
+    return (c >= 0x40 && c <= 0x7E) || c == '$' ? Role::final : Role::foreign;
+  case SequencePart::none: break;
   }
-  if (i == b.size()) return 0;
-  const bool finalByte = (b[i] >= 0x40 && b[i] <= 0x7E) || (b[1] == '[' && b[i] == '$');
-  return finalByte ? long(i + 1) : -long(i);
+  return Role::foreign;
 }
 
-Decoded decodeSequence(std::string_view b, bool final) {
-  const long length = sequenceLength(b);
-  if (length < 0) return ignoredOf(std::size_t(-length));
-  if (length == 0) {
-    if (!final) return incomplete();
-    if (b.size() == 2) return keyOf(screen::scanKey(b[1] == '[' ? 26 : 24), 2); // Alt-[ / Alt-O
-    return ignoredOf(b.size());
-  }
+Decoded lookUp(std::string_view sequence, std::size_t examined) {
   const Table& table = sequenceTable();
-  const auto found = table.find(b.substr(0, std::size_t(length)));
-  if (found == table.end()) return ignoredOf(std::size_t(length));
-  return keyOf(found->second, std::size_t(length));
+  const auto found = table.find(sequence);
+  if (found == table.end()) return ignoredOf(sequence.size(), examined);
+  return {Step::key, found->second, sequence.size(), examined};
 }
 
+// A CSI or SS3 sequence at the start of b. Never looks further than the longest key: a
+// sequence that goes on past it cannot be a key, and is dropped without keeping its
+// bytes, however long it grows.
+Decoded decodeSequence(std::string_view b, bool final) {
+  if (b[1] == '[' && b.size() > 2 && b[2] == '[') { // Linux console F1-F5
+    if (b.size() >= 4) return lookUp(b.substr(0, 4), 4);
+    return final ? ignoredOf(b.size(), b.size()) : incomplete(b.size());
+  }
+  SequencePart part = b[1] == 'O' ? SequencePart::ss3Parameters : SequencePart::csiParameters;
+  const std::size_t limit = longestSequence();
+  for (std::size_t i = 2; i < b.size(); ++i) {
+    if (i == limit) return {Step::overlong, {}, i, i, part};
+    switch (advance(part, uint8_t(b[i]))) {
+    case Role::inside: break;
+    case Role::final: return lookUp(b.substr(0, i + 1), i + 1);
+    case Role::foreign: return ignoredOf(i, i + 1);
+    }
+  }
+  if (!final) return incomplete(b.size());
+  if (b.size() == 2) return keyOf(screen::scanKey(b[1] == '[' ? 26 : 24), 2); // Alt-[ / Alt-O
+  return ignoredOf(b.size(), b.size());
+}
+
+// After Esc: Alt with a key, an escape sequence, or Esc on its own. A second Esc is never
+// part of the first: it starts a key of its own.
 Decoded decodeEscape(std::string_view b, bool final) {
-  if (b.size() == 1) return final ? keyOf(escKey, 1) : incomplete();
+  if (b.size() == 1) return final ? keyOf(escKey, 1) : incomplete(1);
   const uint8_t next = uint8_t(b[1]);
-  if (next == 0x1B) return keyOf(escKey, 2);
   if (next == '[' || next == 'O') return decodeSequence(b, final);
   KeyPress alt;
   if (altKey(next, alt)) return keyOf(alt, 2);
-  if (next >= 0x20 && next < 0x7F) return ignoredOf(2);
-  return keyOf(escKey, 1); // Esc, then a control key or a character of its own
+  if (next >= 0x20 && next < 0x7F) return ignoredOf(2, 2);
+  return {Step::key, escKey, 1, 2}; // Esc, then Esc again, a control key or a character
 }
 
+// A typed character's code page 437 code. One that code page 437 shows on a control code
+// is refused: typed, ♪ would be Enter and ← Esc.
 Decoded fromUnicode(char32_t c, std::size_t length) {
   uint8_t code = 0;
-  if (c < 0x80 || !unicodeToCp437(c, code)) return ignoredOf(length);
+  if (c < 0x80 || !unicodeToCp437(c, code)) return ignoredOf(length, length);
+  if (code < 0x20) return {Step::refused, {}, length, length};
   return keyOf(screen::charKey(code), length);
 }
 
 Decoded decodeUtf8(std::string_view b, bool final) {
   const uint8_t lead = uint8_t(b[0]);
   const std::size_t length = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (length == 0 || lead >= 0xF8) return ignoredOf(1);
+  if (length == 0 || lead >= 0xF8) return ignoredOf(1, 1);
   char32_t c = lead & (0x3F >> (length - 1));
   for (std::size_t i = 1; i < length; ++i) {
-    if (i == b.size()) return final ? ignoredOf(i) : incomplete();
+    if (i == b.size()) return final ? ignoredOf(i, i) : incomplete(i);
     const uint8_t part = uint8_t(b[i]);
-    if ((part & 0xC0) != 0x80) return ignoredOf(i);
+    if ((part & 0xC0) != 0x80) return ignoredOf(i, i + 1);
     c = (c << 6) | (part & 0x3F);
   }
   return fromUnicode(c, length);
@@ -234,8 +286,8 @@ KeyPress singleByteKey(uint8_t c) {
   }
 }
 
-} // namespace
-
+// What the bytes at the start of `bytes` (not empty) are. With `final` no more bytes come
+// in time, so nothing is incomplete.
 Decoded decodeOne(std::string_view bytes, bool final, bool utf8) {
   const uint8_t c = uint8_t(bytes[0]);
   if (c == 0x1B) return decodeEscape(bytes, final);
@@ -244,25 +296,65 @@ Decoded decodeOne(std::string_view bytes, bool final, bool utf8) {
   return fromUnicode(c, 1);
 }
 
-namespace {
-
-void decodePending(Decoder& d, bool final, std::vector<KeyPress>& out) {
-  while (!d.pending.empty()) {
-    const Decoded r = decodeOne(d.pending, final, d.utf8);
-    if (r.step == Step::incomplete) return;
-    if (r.step == Step::key) out.push_back(r.key);
-    d.pending.erase(0, r.length);
+// Drops the rest of an overlong sequence from the start of `bytes`: returns how many
+// bytes belonged to it, and leaves `part` at none once it has ended.
+std::size_t dropOverlong(SequencePart& part, std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const Role role = advance(part, uint8_t(bytes[i]));
+    if (role == Role::inside) continue;
+    part = SequencePart::none;
+    return role == Role::final ? i + 1 : i;
   }
+  return bytes.size();
+}
+
+// Decodes what is pending from its front, then drops what was decided at once, so that
+// each byte is looked at a bounded number of times however many keys one read holds.
+std::size_t decodePending(Decoder& d, bool final, std::vector<KeyPress>& out) {
+  const std::string_view bytes = d.pending;
+  std::size_t at = 0, refused = 0;
+  while (at < bytes.size()) {
+    if (d.dropping != SequencePart::none) {
+      const std::size_t dropped = dropOverlong(d.dropping, bytes.substr(at));
+      d.work += dropped;
+      at += dropped;
+      continue;
+    }
+    const Decoded r = decodeOne(bytes.substr(at), final, d.utf8);
+    d.work += r.examined;
+    if (r.step == Step::incomplete) break;
+    if (r.step == Step::key) out.push_back(r.key);
+    if (r.step == Step::refused) ++refused;
+    if (r.step == Step::overlong) d.dropping = r.part;
+    at += r.length;
+  }
+  d.work += bytes.size() - at; // the undecided rest moves to the front
+  d.pending.erase(0, at);
+  return refused;
 }
 
 } // namespace
 
-void feed(Decoder& decoder, std::string_view bytes, std::vector<KeyPress>& out) {
-  decoder.pending.append(bytes);
-  decodePending(decoder, false, out);
+std::size_t longestSequence() {
+  static const std::size_t longest = [] {
+    std::size_t n = 0;
+    for (const auto& entry : sequenceTable()) n = std::max(n, entry.first.size());
+    return n;
+  }();
+  return longest;
 }
 
-void timeOut(Decoder& decoder, std::vector<KeyPress>& out) { decodePending(decoder, true, out); }
+std::size_t feed(Decoder& decoder, std::string_view bytes, std::vector<KeyPress>& out) {
+  decoder.pending.append(bytes);
+  decoder.work += bytes.size();
+  return decodePending(decoder, false, out);
+}
+
+void timeOut(Decoder& decoder, std::vector<KeyPress>& out) {
+  decodePending(decoder, true, out);
+  // A sequence too long to be a key, cut off: what comes after the wait is typed afresh.
+  decoder.dropping = SequencePart::none;
+}
 
 KeyPress withConsoleShiftState(KeyPress key, int shiftState) {
   constexpr int shiftBit = 1 << 0, ctrlBit = 1 << 2, altBit = 1 << 3;

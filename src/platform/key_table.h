@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,33 +15,33 @@
 
 namespace platform::keys {
 
-enum class Step {
-  key,        // bytes [0, length) are one key press
-  ignored,    // bytes [0, length) are a sequence of no key the program knows: dropped
-  incomplete, // the bytes may be the start of a longer sequence: wait for more
-};
-
-struct Decoded {
-  Step step = Step::incomplete;
-  screen::KeyPress key{};
-  std::size_t length = 0;
-};
-
-// What the bytes at the start of `bytes` (not empty) are. With `final` no more bytes come
-// in time, so nothing is incomplete: a lone Esc is Esc, "Esc [" is Alt+[, a cut sequence
-// is dropped. `utf8`: bytes above 127 are UTF-8, otherwise Latin-1.
-Decoded decodeOne(std::string_view bytes, bool final, bool utf8);
+// Which bytes may come next in an escape sequence too long to be a key, while its rest is
+// dropped as it arrives: none when no such sequence is open.
+enum class SequencePart : std::uint8_t { none, ss3Parameters, csiParameters, csiIntermediates };
 
 struct Decoder {
-  std::string pending; // bytes of a key not finished yet
-  bool utf8 = true;
+  // Bytes of a key not finished yet: never more than the longest sequence of the table.
+  std::string pending;
+  SequencePart dropping = SequencePart::none;
+  bool utf8 = true; // bytes above 127 are UTF-8, otherwise Latin-1
+  // Bytes looked at or moved so far: what decoding costs, which must grow with the input
+  // and not faster.
+  std::size_t work = 0;
 };
 
-// Adds bytes and appends every key they complete to `out`.
-void feed(Decoder& decoder, std::string_view bytes, std::vector<screen::KeyPress>& out);
-// The wait for more bytes ran out: decides what is pending.
+// Adds bytes and appends every key they complete to `out`. Returns how many typed
+// characters were refused: those that code page 437 places on a control code (♪ is 13,
+// ← is 27) would otherwise act as Enter or Esc.
+std::size_t feed(Decoder& decoder, std::string_view bytes, std::vector<screen::KeyPress>& out);
+// The wait for more bytes ran out: decides what is pending. A lone Esc is Esc, "Esc [" is
+// Alt+[, a cut sequence is dropped.
 void timeOut(Decoder& decoder, std::vector<screen::KeyPress>& out);
-inline bool waitingForMore(const Decoder& decoder) { return !decoder.pending.empty(); }
+inline bool waitingForMore(const Decoder& decoder) {
+  return !decoder.pending.empty() || decoder.dropping != SequencePart::none;
+}
+
+// The length of the longest escape sequence the table knows.
+std::size_t longestSequence();
 
 // The Linux console sends the same bytes for PgUp and Ctrl-PgUp (and the other
 // navigation keys); with its shift state (TIOCLINUX subcode 6) the Ctrl form is found.

@@ -345,7 +345,7 @@ void TerminalBackend::Impl::readInput() {
     raise(SIGHUP);
     _exit(128 + SIGHUP);
   }
-  input.feed(std::string_view(buffer, std::size_t(n)), nowMs());
+  if (input.feed(std::string_view(buffer, std::size_t(n)), nowMs()) > 0) ::beep();
 }
 
 // Waits until a key is queued or timeoutMs has passed (never, when negative). A partial

@@ -22,11 +22,12 @@ TerminalInput::TerminalInput(int escapeDelayMs, bool utf8) : escapeDelayMs_(esca
   decoder_.utf8 = utf8;
 }
 
-void TerminalInput::feed(std::string_view bytes, Millis now) {
+std::size_t TerminalInput::feed(std::string_view bytes, Millis now) {
   lastByte_ = now;
   std::vector<screen::KeyPress> decoded;
-  keys::feed(decoder_, bytes, decoded);
+  const std::size_t refused = keys::feed(decoder_, bytes, decoded);
   admitAll(decoded);
+  return refused;
 }
 
 bool TerminalInput::decideIfDue(Millis now) {

@@ -4,6 +4,7 @@
 // no file descriptor and no clock of its own, so every timing edge is a plain test.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -36,8 +37,10 @@ public:
 
   void setAdmit(Admit admit) { admit_ = std::move(admit); }
 
-  // Bytes read at `now`: queues every key they complete.
-  void feed(std::string_view bytes, Millis now);
+  // Bytes read at `now`: queues every key they complete. Returns how many typed
+  // characters were refused (the caller beeps): a character that code page 437 shows on a
+  // control code never acts as that control key.
+  std::size_t feed(std::string_view bytes, Millis now);
   // No bytes came: once the Esc delay has passed since the last byte, what is pending is
   // decided (a lone Esc is Esc, a cut sequence is dropped). True when it decided.
   bool decideIfDue(Millis now);

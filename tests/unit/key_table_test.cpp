@@ -1,6 +1,7 @@
 // The key decoder fed raw terminal bytes: one table of byte sequences and the key presses
 // they must give, then the cases where the bytes arrive in pieces or the wait runs out.
 #include "platform/key_table.h"
+#include "platform/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,8 @@ TEST(KeyTable, SequencesGiveTheirKeys) {
       {"\r", {charKey(13)}},
       {"\x03", {charKey(3)}},
       {"\t", {charKey(9)}},
+      {"\x19", {charKey(25)}}, // Ctrl-Y
+      {"\x1a", {charKey(26)}}, // Ctrl-Z
       {std::string(1, '\0'), {scanKey(3)}},
       // Function keys: xterm SS3, VT220 tilde, Linux console forms.
       {E + "OP", {scanKey(59)}},
@@ -128,10 +131,14 @@ TEST(KeyTable, SequencesGiveTheirKeys) {
       {E + "=", {scanKey(131)}},
       {E + "!", {scanKey(120)}}, // Shift makes no difference to Alt codes
       {E + "\x7f", {scanKey(14)}},
-      // Esc on its own, Esc Esc as one Esc.
+      // Esc on its own; a second Esc always starts a key of its own.
       {E, {charKey(27)}},
-      {E + E, {charKey(27)}},
-      {E + E + E, {charKey(27), charKey(27)}},
+      {E + E, {charKey(27), charKey(27)}},
+      {E + E + E, {charKey(27), charKey(27), charKey(27)}},
+      {E + E + "[B", {charKey(27), scanKey(80)}},
+      {E + E + "x", {charKey(27), scanKey(45)}},
+      {E + E + "OQ", {charKey(27), scanKey(60)}},
+      {E + E + E + "[5~", {charKey(27), charKey(27), scanKey(73)}},
       {E + "\x01", {charKey(27), charKey(1)}}, // Esc, then Ctrl-A of its own
       // Numeric keypad in application mode.
       {E + "OM", {charKey(13)}},
@@ -139,6 +146,7 @@ TEST(KeyTable, SequencesGiveTheirKeys) {
       // UTF-8 typed characters become their code page 437 codes.
       {"\xc3\xa9", {charKey(0x82)}}, // é
       {"\xe2\x95\x94", {charKey(0xC9)}}, // ╔
+      {"\xe2\x8c\x82", {charKey(0x7F)}}, // ⌂ is a character, not Delete
   };
   for (const Case& c : cases)
     EXPECT_EQ(describe(decodeAll(c.bytes)), describe(c.keys)) << "bytes: " << printable(c.bytes);
@@ -210,6 +218,137 @@ TEST(KeyTable, WaitRunningOutInsideASequence) {
   EXPECT_EQ(describe(decodeAll(E + "[21;")), describe({}));
   // A byte that cannot belong to a sequence ends it; what follows is decoded afresh.
   EXPECT_EQ(describe(decodeAll(E + "[2" + E + "[A")), describe({scanKey(72)}));
+}
+
+// A second Esc, whenever it comes, is a key of its own: Esc in one read and a sequence in
+// the next, or Esc Esc split across reads, never merge.
+TEST(KeyTable, SecondEscStartsANewKeyAcrossReads) {
+  const std::vector<std::vector<std::string>> reads = {
+      {E, E + "[B"},
+      {E + E, "[B"},
+      {E + E + "[", "B"},
+  };
+  for (const auto& pieces : reads) {
+    Decoder d;
+    Keys out;
+    for (const std::string& piece : pieces) platform::keys::feed(d, piece, out);
+    EXPECT_EQ(describe(out), describe({charKey(27), scanKey(80)})) << printable(pieces[0]);
+    EXPECT_FALSE(platform::keys::waitingForMore(d));
+  }
+}
+
+std::string utf8Of(char32_t c) {
+  if (c < 0x80) return std::string(1, char(c));
+  if (c < 0x800) return {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+  return {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+}
+
+// Code page 437 shows a glyph on every control code (♪ on 13, ← on 27, ○ on 9): typed, such
+// a character is refused rather than acting as Enter, Esc or Tab, and what follows is typed.
+TEST(KeyTable, TypedCharactersOnControlCodesAreRefused) {
+  for (int code = 1; code < 0x20; ++code) {
+    const std::string glyph = utf8Of(platform::cp437ToUnicode(uint8_t(code)));
+    Decoder d;
+    Keys out;
+    EXPECT_EQ(platform::keys::feed(d, "a" + glyph + "b", out), 1u) << "code " << code;
+    EXPECT_EQ(describe(out), describe({charKey('a'), charKey('b')})) << "code " << code;
+  }
+  // Outside UTF-8 too: Latin-1 ¶ and § are code page 437's 20 and 21.
+  Decoder latin1;
+  latin1.utf8 = false;
+  Keys out;
+  EXPECT_EQ(platform::keys::feed(latin1, "\xb6\xa7\xe9", out), 2u);
+  EXPECT_EQ(describe(out), describe({charKey(0x82)}));
+  // Refused whether it comes alone, after Esc, or in pieces.
+  Decoder d;
+  out.clear();
+  EXPECT_EQ(platform::keys::feed(d, E + "\xe2\x99", out), 0u); // Esc, half of ♪
+  EXPECT_EQ(platform::keys::feed(d, "\xaa", out), 1u);
+  EXPECT_EQ(describe(out), describe({charKey(27)}));
+}
+
+// Escape sequences longer than any key (a pasted storm, a terminal's long report): dropped
+// whole, however long, whichever part they end in; what follows them is decoded afresh.
+TEST(KeyTable, SequencesLongerThanAnyKeyAreDroppedWhole) {
+  const std::size_t longest = platform::keys::longestSequence();
+  struct LongCase {
+    const char* what;
+    std::string head, body, tail;
+    Keys keys;
+  };
+  const std::vector<LongCase> cases = {
+      {"CSI parameters, a final letter", E + "[", "1", "Ax", {charKey('x')}},
+      {"CSI parameters with ; and ?", E + "[?", "1;", "c" + E + "x", {scanKey(45)}},
+      {"CSI intermediates", E + "[1", " ", "q" + std::string("y"), {charKey('y')}},
+      {"CSI ended by rxvt's $", E + "[", "2", "$z", {charKey('z')}},
+      {"SS3 parameters", E + "O", "5", "Pv", {charKey('v')}},
+      {"cut by Enter", E + "[", "9", "\r", {charKey(13)}},
+      {"cut by the next sequence", E + "[", "1", E + "[B", {scanKey(80)}},
+      {"cut by a typed character", E + "O", "1", "\xc3\xa9", {charKey(0x82)}},
+      {"cut by the wait", E + "[", "1", "", {}},
+  };
+  for (const LongCase& c : cases) {
+    for (std::size_t n : {longest, longest + 1, std::size_t(1000), std::size_t(300000)}) {
+      std::string body;
+      while (body.size() < n) body += c.body;
+      EXPECT_EQ(describe(decodeAll(c.head + body + c.tail)), describe(c.keys))
+          << c.what << ", " << n << " bytes";
+    }
+  }
+}
+
+// Pasted in reads of a terminal's size, a sequence that never ends keeps no more bytes
+// than the longest key, yields nothing, and the keys after it still decode.
+TEST(KeyTable, AnEndlessSequenceKeepsNoMoreThanTheLongestKey) {
+  const std::size_t longest = platform::keys::longestSequence();
+  for (std::size_t reads : {std::size_t(10), std::size_t(2000)}) {
+    Decoder d;
+    Keys out;
+    platform::keys::feed(d, E + "[", out);
+    for (std::size_t i = 0; i < reads; ++i) {
+      platform::keys::feed(d, std::string(512, '3'), out);
+      ASSERT_LE(d.pending.size(), longest) << "after read " << i;
+    }
+    EXPECT_TRUE(platform::keys::waitingForMore(d));
+    platform::keys::feed(d, "~" + E + "[6~q", out);
+    EXPECT_EQ(describe(out), describe({scanKey(81), charKey('q')})) << reads << " reads";
+    EXPECT_FALSE(platform::keys::waitingForMore(d));
+  }
+}
+
+// What decoding costs grows as its input does: a few steps a byte, whatever the input
+// and however it is split into reads.
+TEST(KeyTable, DecodingCostsAFewStepsAByte) {
+  struct Input {
+    const char* what;
+    std::string head, unit; // the head, then the unit repeated to the size
+    std::size_t read;       // bytes a read; 0: all in one
+  };
+  const std::vector<Input> inputs = {
+      {"an endless sequence, terminal-sized reads", E + "[", "1", 512},
+      {"an endless sequence, one read", E + "[", "1", 0},
+      {"an endless sequence, a byte a read", E + "O", "1", 1},
+      {"typed letters in one read", "", "abc", 0},
+      {"arrow keys in one read", "", E + "[B", 0},
+      {"Esc after Esc in one read", "", E, 0},
+      {"Alt letters in small reads", "", E + "x", 7},
+      {"sequences longer than any key", "", E + "[1111111111111111111;2~", 0},
+      {"typed UTF-8 in one read", "", "\xc3\xa9\xe2\x95\x94", 0},
+  };
+  constexpr std::size_t stepsPerByte = 4;
+  for (const Input& input : inputs) {
+    for (std::size_t size : {std::size_t(20000), std::size_t(400000)}) {
+      std::string bytes = input.head;
+      while (bytes.size() < size) bytes += input.unit;
+      Decoder d;
+      Keys out;
+      const std::size_t read = input.read ? input.read : bytes.size();
+      for (std::size_t at = 0; at < bytes.size(); at += read)
+        platform::keys::feed(d, std::string_view(bytes).substr(at, read), out);
+      platform::keys::timeOut(d, out);
+      EXPECT_LE(d.work, stepsPerByte * bytes.size()) << input.what << ", " << size << " bytes";
+    }
+  }
 }
 
 TEST(KeyTable, Latin1LocaleBytes) {
