@@ -254,11 +254,11 @@ Decoded decodeEscape(std::string_view b, bool final) {
 }
 
 // A typed character's code page 437 code. One that code page 437 shows on a control code
-// is refused: typed, ♪ would be Enter and ← Esc.
+// is refused: typed, ♪ would be Enter, ← Esc, ○ Tab and ⌂ Delete.
 Decoded fromUnicode(char32_t c, std::size_t length) {
   uint8_t code = 0;
   if (c < 0x80 || !unicodeToCp437(c, code)) return ignoredOf(length, length);
-  if (code < 0x20) return {Step::refused, {}, length, length};
+  if (code < 0x20 || code == 0x7F) return {Step::refused, {}, length, length};
   return keyOf(screen::charKey(code), length);
 }
 

@@ -144,9 +144,8 @@ TEST(KeyTable, SequencesGiveTheirKeys) {
       {E + "OM", {charKey(13)}},
       {E + "Oq", {charKey('1')}},
       // UTF-8 typed characters become their code page 437 codes.
-      {"\xc3\xa9", {charKey(0x82)}}, // é
+      {"\xc3\xa9", {charKey(0x82)}},     // é
       {"\xe2\x95\x94", {charKey(0xC9)}}, // ╔
-      {"\xe2\x8c\x82", {charKey(0x7F)}}, // ⌂ is a character, not Delete
   };
   for (const Case& c : cases)
     EXPECT_EQ(describe(decodeAll(c.bytes)), describe(c.keys)) << "bytes: " << printable(c.bytes);
@@ -243,10 +242,14 @@ std::string utf8Of(char32_t c) {
   return {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
 }
 
-// Code page 437 shows a glyph on every control code (♪ on 13, ← on 27, ○ on 9): typed, such
-// a character is refused rather than acting as Enter, Esc or Tab, and what follows is typed.
+// Code page 437 shows a glyph on every control code (♪ on 13, ← on 27, ○ on 9, ⌂ on 127):
+// typed, such a character is refused rather than acting as Enter, Esc, Tab or Delete, and
+// what follows is typed.
 TEST(KeyTable, TypedCharactersOnControlCodesAreRefused) {
-  for (int code = 1; code < 0x20; ++code) {
+  std::vector<int> controlCodes;
+  for (int code = 1; code < 0x20; ++code) controlCodes.push_back(code);
+  controlCodes.push_back(0x7F);
+  for (int code : controlCodes) {
     const std::string glyph = utf8Of(platform::cp437ToUnicode(uint8_t(code)));
     Decoder d;
     Keys out;

@@ -91,10 +91,30 @@ TEST(TerminalInput, EscDelayTimeline) {
        {read(1000, E + "["), quiet(1025)},
        {scanKey(26)},
        false},
-      {"Esc Esc in one read", {read(1000, E + E)}, {charKey(27)}, false},
-      {"Esc Esc in two reads within the delay",
-       {read(1000, E), read(1010, E)},
+      // A second Esc always starts a key of its own, however close behind the first.
+      {"Esc Esc in one read: the first Esc at once, the second waits",
+       {read(1000, E + E)},
        {charKey(27)},
+       true},
+      {"Esc Esc in one read, then the wait",
+       {read(1000, E + E), quiet(1025)},
+       {charKey(27), charKey(27)},
+       false},
+      {"Esc Esc in two reads within the delay, then the wait",
+       {read(1000, E), read(1010, E), quiet(1035)},
+       {charKey(27), charKey(27)},
+       false},
+      {"Esc Esc [ B in one read is Esc, then Down",
+       {read(1000, E + E + "[B")},
+       {charKey(27), scanKey(80)},
+       false},
+      {"Esc Esc x in one read is Esc, then Alt-X",
+       {read(1000, E + E + "x")},
+       {charKey(27), scanKey(45)},
+       false},
+      {"Esc, then Esc [ B within the delay",
+       {read(1000, E), read(1005, E + "[B")},
+       {charKey(27), scanKey(80)},
        false},
       {"Esc, the wait runs out, Esc again",
        {read(1000, E), quiet(1025), read(1030, E), quiet(1055)},
@@ -159,6 +179,51 @@ TEST(TerminalInput, QueueKeepsOrderAcrossReads) {
   input.feed("\xa9", 1012);
   EXPECT_EQ(describe(drain(input)), describe({scanKey(60), charKey(0x82)}));
   EXPECT_FALSE(input.hasKey());
+}
+
+// A typed character that code page 437 shows on a control code is counted for the caller's
+// beep and never queued, in whichever read it comes; the keys around it are queued.
+TEST(TerminalInput, TypedCharactersOnControlCodesAreRefused) {
+  TerminalInput input(25, true);
+  const std::string note = "\xe2\x99\xaa", left = "\xe2\x86\x90", circle = "\xe2\x97\x8b";
+  const std::string house = "\xe2\x8c\x82";
+  EXPECT_EQ(input.feed("a" + note + "b" + left + circle, 1000), 3u);
+  EXPECT_EQ(input.feed(house.substr(0, 2), 1001), 0u); // half of it waits
+  EXPECT_EQ(input.feed(house.substr(2) + "c", 1002), 1u);
+  EXPECT_EQ(input.feed("\r", 1003), 0u); // the real Enter is no character: never refused
+  EXPECT_EQ(describe(drain(input)),
+            describe({charKey('a'), charKey('b'), charKey('c'), charKey(13)}));
+  EXPECT_FALSE(input.waitingForMore());
+}
+
+// An escape sequence that never ends, pasted in reads of a terminal's size: nothing of it is
+// queued while it lasts, and what follows its end, or the wait that cuts it off, is typed.
+TEST(TerminalInput, AnEndlessSequenceIsDroppedWhole) {
+  const std::string block(4096, '1');
+  struct Ending {
+    const char* what;
+    std::vector<Step> after;
+    Keys keys;
+  };
+  const std::vector<Ending> endings = {
+      {"ended by its final byte", {read(900, "Axy")}, {charKey('x'), charKey('y')}},
+      {"ended by the next key's Esc", {read(900, E + "[B" + "z")}, {scanKey(80), charKey('z')}},
+      {"cut off by the wait", {quiet(924), read(925, "q")}, {charKey('q')}},
+  };
+  for (const Ending& ending : endings) {
+    TerminalInput input(25, true);
+    input.feed("q" + E + "[", 0);
+    EXPECT_EQ(describe(drain(input)), describe({charKey('q')}));
+    for (TerminalInput::Millis at = 0; at < 768; ++at) { // 3 MB
+      input.feed(block, at);
+      input.decideIfDue(at);
+    }
+    EXPECT_FALSE(input.hasKey()) << ending.what;
+    EXPECT_TRUE(input.waitingForMore()) << ending.what;
+    run(input, ending.after);
+    EXPECT_EQ(describe(drain(input)), describe(ending.keys)) << ending.what;
+    EXPECT_FALSE(input.waitingForMore()) << ending.what;
+  }
 }
 
 TEST(TerminalInput, EscapeDelayFromTheEnvironmentValue) {
