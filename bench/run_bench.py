@@ -4,8 +4,9 @@
 Runs build/vantor on a pseudo-terminal of its own (80 x 25), types a fixed sequence of
 keys with a pause after each, and counts the bytes that come back between one key and
 the next. Also measures the title screen's output per second and CPU use while it
-animates, and start-up time and peak memory against a minimal ncursesw program run the
-same way. Standard library only. Reports; never fails on a missed target.
+animates, start-up time and peak memory against a minimal ncursesw program run the same
+way, and the CPU that decoding a long pasted escape sequence costs at two sizes (it must
+grow as the paste does, not faster). Standard library only. Reports; never fails on a missed target.
 
   run_bench.py --vantor build/vantor --samples build/make-samples \
                --minimal build/bench/minimal-curses [--term xterm-256color] [--dump DIR]
@@ -226,6 +227,24 @@ def verdict(value, limit):
     return "ok" if value <= limit else "MISS"
 
 
+def paste_cost(s, size):
+    """CPU seconds vantor spends on an escape sequence of `size` bytes that never ends,
+    pasted at once (and closed by its final byte, which drops it), until it is idle."""
+    data = memoryview(b"\x1b[" + b"1" * size + b"A")
+    cpu0 = s.cpu_seconds()
+    while data:
+        _, writable, _ = select.select([], [s.fd], [], 10.0)
+        if not writable:
+            break
+        data = data[os.write(s.fd, data[:65536]):]
+    s.read(SETTLE, 30.0, first_byte_limit=SETTLE)
+    while True:  # until the program has stopped working on what is still buffered
+        before = s.cpu_seconds()
+        time.sleep(0.1)
+        if s.cpu_seconds() == before:
+            return before - cpu0
+
+
 def run(args):
     env = environment(args.term)
     workdir = tempfile.mkdtemp(prefix="vantor-bench-")
@@ -275,6 +294,13 @@ def run(args):
             with open(os.path.join(args.dump, "title_animation.bin"), "wb") as f:
                 f.write(animated)
         key("Esc")
+
+        # Decoding keys must cost the same per byte however long a sequence grows.
+        small, large = paste_cost(s, 300 * 1024), paste_cost(s, 3 * 1024 * 1024)
+        report.row("paste a 0.3 MB endless sequence", "%.1f ms CPU" % (small * 1e3))
+        report.row("paste a 3 MB endless sequence", "%.1f ms CPU = %.1f x" %
+                   (large * 1e3, large / max(small, 1e-6)), "<= 15 x (linear: 10 x)",
+                   large <= 15 * max(small, 1e-3))
         key("Alt-X")
         s.send(b"n")  # the value dialog's L marks the roster changed: quit without saving
         status = s.finish()
