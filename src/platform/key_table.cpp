@@ -223,8 +223,11 @@ Decoded lookUp(std::string_view sequence, std::size_t examined) {
 // bytes, however long it grows.
 Decoded decodeSequence(std::string_view b, bool final) {
   if (b[1] == '[' && b.size() > 2 && b[2] == '[') { // Linux console F1-F5
-    if (b.size() >= 4) return lookUp(b.substr(0, 4), 4);
-    return final ? ignoredOf(b.size(), b.size()) : incomplete(b.size());
+    if (b.size() == 3) return final ? ignoredOf(3, 3) : incomplete(3);
+    // Only a final byte ends this form; an Esc or a control key after it is a key of its own.
+    const uint8_t last = uint8_t(b[3]);
+    if (last >= 0x40 && last <= 0x7E) return lookUp(b.substr(0, 4), 4);
+    return ignoredOf(3, 4);
   }
   SequencePart part = b[1] == 'O' ? SequencePart::ss3Parameters : SequencePart::csiParameters;
   const std::size_t limit = longestSequence();

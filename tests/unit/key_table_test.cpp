@@ -217,6 +217,9 @@ TEST(KeyTable, WaitRunningOutInsideASequence) {
   EXPECT_EQ(describe(decodeAll(E + "[21;")), describe({}));
   // A byte that cannot belong to a sequence ends it; what follows is decoded afresh.
   EXPECT_EQ(describe(decodeAll(E + "[2" + E + "[A")), describe({scanKey(72)}));
+  EXPECT_EQ(describe(decodeAll(E + "[[" + E + "[A")), describe({scanKey(72)}));
+  EXPECT_EQ(describe(decodeAll(E + "[[\r")), describe({charKey(13)}));
+  EXPECT_EQ(describe(decodeAll(E + "O" + E)), describe({charKey(27)}));
 }
 
 // A second Esc, whenever it comes, is a key of its own: Esc in one read and a sequence in
