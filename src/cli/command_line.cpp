@@ -7,6 +7,7 @@
 #include "cli/options.h"
 #include "cli/roster_list.h"
 #include "editor/main_screen.h"
+#include "roster/roster.h"
 #include "roster/titles.h"
 
 namespace cli {
@@ -33,13 +34,17 @@ std::string usageText() {
          "Edit the characters of a Bard's Tale Construction Set roster file in a\n"
          "full-screen editor. FILE is the roster, ROSTER.CHR when it is not given.\n"
          "\n"
+         "  -b, --backup   before the first save, keep the roster as it is on disk\n"
+         "                 as FILE~ (or FILE and $SIMPLE_BACKUP_SUFFIX)\n"
          "  -l, --list     print the roster's characters as a table and exit\n"
          "  -h, --help     show this help and exit\n"
          "  -V, --version  show the editor's name and version and exit\n"
          "  --             end of options: the next argument is FILE, even if it\n"
          "                 starts with \"-\"\n"
          "\n"
-         "Options may also follow FILE. In the editor, F1 shows the keys of every screen.\n"
+         "Options may also follow FILE. In the editor, F1 shows the keys of every screen;\n"
+         "Ctrl-Z undoes the last change to the roster and Ctrl-Y redoes it, on the main\n"
+         "screen and on the character sheet.\n"
          "\n"
          "Exit status: 0 when all went well, 1 when the roster cannot be used or the\n"
          "output cannot be written, 2 for an unknown option or when the editor has no\n"
@@ -70,6 +75,7 @@ int runCommandLine(std::span<const std::string> args, screen::Backend& backend, 
   case Action::edit:
     break;
   }
+  roster::roster().backupOnSave = options.backup;
   return editor::runEditor(options.files, backend, errors);
 }
 

@@ -36,6 +36,10 @@ Options parseOptions(std::span<const std::string> args) {
       options.files.push_back(arg);
       continue;
     }
+    if (arg == "-b" || arg == "--backup") {
+      options.backup = true;
+      continue;
+    }
     Action action = Action::unknownOption;
     for (const Known& known : knownOptions)
       if (arg == known.shortForm || arg == known.longForm) action = known.action;

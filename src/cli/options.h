@@ -16,6 +16,7 @@ struct Options {
   // is ignored.
   std::vector<std::string> files;
   std::string unknown; // for unknownOption: the argument as typed
+  bool backup = false;  // -b, --backup: the first save keeps the file on disk as NAME~
 };
 
 // args: the arguments after the program name, read in order. Options may stand before

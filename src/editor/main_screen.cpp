@@ -2,10 +2,12 @@
 // are reached through their own headers; this file only hosts them.
 #include "editor/main_screen.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "info/help_screen.h"
 #include "info/info_screens.h"
+#include "roster/history.h"
 #include "roster/restore.h"
 #include "roster/roster.h"
 #include "roster/titles.h"
@@ -23,9 +25,60 @@ struct MainLoop {
 };
 
 constexpr char keyY = 'Y', keyN = 'N', keyX = 'X';
-
 // The menu letters are red while the main loop takes keys, black while a screen over it does.
 constexpr screen::Colour lettersActive = screen::red, lettersIdle = screen::black;
+constexpr uint8_t ctrlY = 25, ctrlZ = 26;
+constexpr char bell = 7;
+
+// Reads keys until Y, N or Esc; an extended key counts by its scan code.
+uint8_t readAnswer() {
+  for (;;) {
+    uint8_t key = screen::getKey();
+    if (key == 0) key = screen::getKey();
+    key = screen::upperKey(key);
+    if (key == keyY || key == keyN || key == screen::keyEsc) return key;
+  }
+}
+
+// The question's text: the name gives up its first characters to "..." when the box
+// would pass column 79 with its shadow.
+std::string diskQuestion(const std::string& before, const std::string& after) {
+  constexpr std::size_t widest = 79 - 9; // the box from column 7, its shadow in column 80
+  std::string name = roster::roster().rosterFileName;
+  const std::size_t room = widest - std::min(widest, before.size() + after.size());
+  if (name.size() > room) name = room > 3 ? "..." + name.substr(name.size() - (room - 3)) : "";
+  return before + name + after;
+}
+
+// Asked before a save when the roster on disk is not the file the load or the last save
+// left: true to write anyway.
+bool mayOverwrite() {
+  const roster::DiskState disk = roster::diskState();
+  if (disk == roster::DiskState::unchanged) return true;
+  const std::string text =
+      disk == roster::DiskState::removed
+          ? diskQuestion(" ", " is no longer on disk. Write it again? (Y/N)")
+          : diskQuestion(" ", " changed on disk since it was read. Overwrite? (Y/N)");
+  drawMenuLetters(lettersIdle);
+  screen::showStatus(" Press ~Y~ to overwrite, ~N~ or ~Esc~ to keep the file on disk");
+  constexpr uint8_t verifyFrame = screen::attr(screen::white, screen::lightGrey);
+  screen::openDialog(7, 5, int(text.size()) + 9, 7, "Verify", 1,
+                     {&screen::singleFrame, verifyFrame, verifyFrame, screen::dialogAttr});
+  screen::writeText(text);
+  const uint8_t answer = readAnswer();
+  screen::popWindow();
+  drawMenuLetters(lettersActive);
+  screen::showStatus(roster::mainStatusText);
+  return answer == keyY;
+}
+
+// F2 and the save of the quit question. False when nothing was written.
+bool save() { return mayOverwrite() && roster::saveRoster(); }
+
+// Ctrl-Z and Ctrl-Y: the records change, and so may the marker; nothing else is drawn.
+void undoOrBeep(bool (*step)()) {
+  if (!step()) screen::writeText(bell);
+}
 
 void runCommand(MainLoop& loop, uint8_t key) {
   switch (screen::upperKey(key)) {
@@ -36,13 +89,17 @@ void runCommand(MainLoop& loop, uint8_t key) {
     screen::showStatus(roster::mainStatusText);
     break;
   case 'R':
+    roster::beginChange();
     roster::restoreAll();
+    roster::endChange();
     break;
+  case ctrlZ: undoOrBeep(roster::undo); break;
+  case ctrlY: undoOrBeep(roster::redo); break;
   case 'Q': {
     const uint8_t answer = verifyQuit();
-    // A save that failed keeps the program in the loop: ending now would lose the changes
-    // the user just asked to keep. The error box has told why; the marker still shows.
-    if (answer == keyY && !roster::saveRoster()) break;
+    // A save that failed or was declined keeps the program in the loop: ending now would
+    // lose the changes the user just asked to keep. The marker still shows.
+    if (answer == keyY && !save()) break;
     if (answer != screen::keyEsc) loop.quitRequested = true;
     break;
   }
@@ -59,7 +116,7 @@ void runExtended(MainLoop& loop, uint8_t scanCode) {
   case screen::scan::altR: runCommand(loop, 'R'); break;
   case screen::scan::altQ:
   case screen::scan::altX: runCommand(loop, 'Q'); break;
-  case screen::scan::f2: roster::saveRoster(); break;
+  case screen::scan::f2: save(); break;
   case screen::scan::shiftF10: info::showTitleScreen(); break;
   case screen::scan::altA: info::showAuthorInfo(); break;
   case screen::scan::altG: info::showGameVersion(); break;
@@ -112,13 +169,7 @@ uint8_t verifyQuit() {
   screen::writeText(" ");
   screen::writeText(name);
   screen::writeText(" not saved. Save? (Y/N)");
-  uint8_t key = 0;
-  for (;;) {
-    key = screen::getKey();
-    if (key == 0) key = screen::getKey();
-    key = screen::upperKey(key);
-    if (key == keyY || key == keyN || key == screen::keyEsc) break;
-  }
+  const uint8_t key = readAnswer();
   screen::popWindow();
   drawMenuLetters(lettersActive);
   screen::showStatus(roster::mainStatusText);

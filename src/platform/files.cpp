@@ -1,6 +1,8 @@
-// POSIX forms of the file services. Nothing here draws or reads keys. A save never
-// writes into the roster itself: it fills a temporary file beside the file a link leads
-// to and renames it over that file, so every failure leaves the old bytes in place.
+// POSIX forms of the file services. Nothing here draws or reads keys. A save fills a
+// temporary file beside the file a link leads to and renames it over that file, so every
+// failure leaves the old bytes in place. Only where that cannot be done (a directory that
+// refuses it, a file with several hard links) are the bytes written into the file itself,
+// with its old bytes kept in memory to be written back if the write fails.
 #include "platform/files.h"
 
 #include <dirent.h>
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -107,12 +110,13 @@ std::string readRegular(const std::string& path, int openMode, bool writable,
 }
 
 // Follows the links of the last name only, so that the rename lands on the file the
-// user's link leads to and the link itself stays. Gives 0 or the reason it could not.
+// user's link leads to and the link itself stays. Gives 0 or the reason it could not; a
+// name that leads nowhere gives 0 and the name a new file would take.
 int resolveLinks(const std::string& path, std::string& target) {
   target = path;
   for (int hop = 0; hop <= mostLinksFollowed; ++hop) {
     struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0) return errno;
+    if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno; // the caller sees it gone
     if (!S_ISLNK(st.st_mode)) return 0;
     std::string link(std::size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
     const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
@@ -151,11 +155,16 @@ void keepOwner(int fd, const struct stat& st) {
   if (::fchown(fd, st.st_uid, st.st_gid) != 0) (void)!::fchown(fd, uid_t(-1), st.st_gid);
 }
 
-int fillTemp(int fd, const struct stat& st, std::span<const uint8_t> bytes) {
+// keepTime: the copy gets the modification time of the file it copies, as a backup should.
+int fillTemp(int fd, const struct stat& st, std::span<const uint8_t> bytes, bool keepTime) {
   const FileSizeSignalIgnored guard;
   if (!writeAll(fd, bytes)) return errno;
   keepOwner(fd, st);
   if (::fchmod(fd, st.st_mode & 07777) != 0) return errno;
+  if (keepTime) {
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (::futimens(fd, times) != 0) return errno;
+  }
   if (calls.sync(fd) != 0) return errno;
   return 0;
 }
@@ -192,20 +201,84 @@ int makeNotedTemp(std::string& temp) {
   return fd;
 }
 
-int writeReplacement(const std::string& target, const struct stat& st,
-                     std::span<const uint8_t> bytes) {
+// How a replacement went: 0 or the error, and whether it was the directory's part (making
+// the temporary file, renaming it) that failed rather than the writing.
+struct Replaced {
+  int error = 0;
+  bool directoryRefused = false;
+};
+
+Replaced writeReplacement(const std::string& target, const struct stat& st,
+                          std::span<const uint8_t> bytes, bool keepTime = false) {
   std::string temp = tempPattern(target);
   const int fd = makeNotedTemp(temp);
-  if (fd < 0) return errno;
-  int error = fillTemp(fd, st, bytes);
-  if (calls.close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && calls.rename(temp.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) ::unlink(temp.c_str());
+  if (fd < 0) return {errno, true};
+  Replaced r{fillTemp(fd, st, bytes, keepTime), false};
+  if (calls.close(fd) != 0 && r.error == 0) r.error = errno;
+  if (r.error == 0 && calls.rename(temp.c_str(), target.c_str()) != 0) r = {errno, true};
+  if (r.error != 0) ::unlink(temp.c_str());
   // Only now: a handler that runs before this finds the name gone, which is harmless.
   unfinished.known = 0;
-  if (error != 0) return error;
+  if (r.error != 0) return r;
   syncDirectory(directoryOf(target));
+  return r;
+}
+
+bool readAll(int fd, std::vector<uint8_t>& out) {
+  out.clear();
+  uint8_t block[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    out.insert(out.end(), block, block + n);
+  }
+}
+
+// The whole file becomes bytes, from its first byte on. Gives 0 or the error.
+int overwrite(int fd, std::span<const uint8_t> bytes) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) return errno;
+  if (!writeAll(fd, bytes)) return errno;
+  if (::ftruncate(fd, off_t(bytes.size())) != 0) return errno;
+  if (calls.sync(fd) != 0) return errno;
   return 0;
+}
+
+// Into the file itself: its owner, permission bits and every hard link stay as they are.
+// The old bytes are held in memory first, and a failed write puts them back before the
+// failure is told.
+int writeInPlace(const std::string& target, std::span<const uint8_t> bytes) {
+  const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return errno;
+  struct stat st {};
+  int error = ::fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? -1 : 0;
+  std::vector<uint8_t> old;
+  if (error == 0 && !readAll(fd, old)) error = errno;
+  if (error == 0) {
+    const FileSizeSignalIgnored guard;
+    error = overwrite(fd, bytes);
+    if (error != 0) (void)overwrite(fd, old);
+  }
+  if (calls.close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
+// A refusal of the directory's, not of the file's: the file itself may still be written.
+bool directoryOnlyRefusal(int error, const std::string& target) {
+  return (error == EACCES || error == EPERM) && ::access(target.c_str(), W_OK) == 0;
+}
+
+std::string reasonText(int error) { return error < 0 ? "not a regular file" : std::strerror(error); }
+
+// What stands at the name a save is about to replace, links followed: 0, the error, or
+// -1 for anything but a regular file.
+int checkReplaceable(const std::string& path, std::string& target, struct stat& st) {
+  int error = resolveLinks(path, target); // a roster removed since loading stays removed
+  if (error == 0 && ::stat(target.c_str(), &st) != 0) error = errno;
+  if (error == 0 && !S_ISREG(st.st_mode)) error = -1; // a device or a pipe is never replaced
+  if (error == 0 && (st.st_mode & 0222) == 0) error = EACCES; // made read-only meanwhile
+  return error;
 }
 
 std::string matchNameReal(const std::string& path) {
@@ -233,13 +306,66 @@ bool readWritableReal(const std::string& path, std::size_t maxBytes, std::vector
 
 bool replaceReal(const std::string& path, std::span<const uint8_t> bytes, std::string& reason) {
   std::string target;
-  int error = resolveLinks(path, target); // a roster removed since loading stays removed
   struct stat st {};
-  if (error == 0 && ::stat(target.c_str(), &st) != 0) error = errno;
-  if (error == 0 && (st.st_mode & 0222) == 0) error = EACCES; // made read-only meanwhile
-  if (error == 0) error = writeReplacement(target, st, bytes);
+  int error = checkReplaceable(path, target, st);
+  if (error == 0 && st.st_nlink > 1) {
+    error = writeInPlace(target, bytes); // a rename would part the links
+  } else if (error == 0) {
+    const Replaced r = writeReplacement(target, st, bytes);
+    error = r.error;
+    if (r.directoryRefused && directoryOnlyRefusal(error, target)) error = writeInPlace(target, bytes);
+  }
   if (error == 0) return true;
-  reason = std::strerror(error);
+  reason = reasonText(error);
+  return false;
+}
+
+FileIdentity identityReal(const std::string& path) {
+  FileIdentity id;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    id.known = errno == ENOENT || errno == ENOTDIR;
+    return id;
+  }
+  id.known = id.present = true;
+  id.device = uint64_t(st.st_dev);
+  id.inode = uint64_t(st.st_ino);
+  id.size = uint64_t(st.st_size);
+  id.seconds = int64_t(st.st_mtim.tv_sec);
+  id.nanoseconds = int64_t(st.st_mtim.tv_nsec);
+  id.mode = uint32_t(st.st_mode & 07777);
+  return id;
+}
+
+bool createReal(const std::string& path, std::span<const uint8_t> bytes, uint32_t mode,
+                std::string& reason) {
+  std::string target;
+  int error = resolveLinks(path, target);
+  struct stat st {};
+  // Something took the name since it was found missing: it is replaced as any roster is.
+  if (error == 0 && ::lstat(target.c_str(), &st) == 0) return replaceReal(path, bytes, reason);
+  if (error == 0) {
+    st = {};
+    st.st_mode = S_IFREG | mode_t(mode & 07777);
+    st.st_uid = ::geteuid();
+    st.st_gid = ::getegid();
+    error = writeReplacement(target, st, bytes).error;
+  }
+  if (error == 0) return true;
+  reason = reasonText(error);
+  return false;
+}
+
+bool copyReal(const std::string& from, const std::string& to, std::string& reason) {
+  const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  struct stat st {};
+  std::vector<uint8_t> bytes;
+  int error = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? -1 : 0;
+  if (error == 0 && !readAll(fd, bytes)) error = errno;
+  if (fd >= 0) ::close(fd);
+  if (error == 0) error = writeReplacement(to, st, bytes, true).error;
+  if (error == 0) return true;
+  reason = reasonText(error);
   return false;
 }
 
@@ -262,8 +388,9 @@ bool readRegularReal(const std::string& path, std::size_t maxBytes, std::vector<
   return readRegular(path, O_RDONLY, false, maxBytes, out).empty();
 }
 
-constexpr FileServices realServices{matchNameReal, readWritableReal, replaceReal, listReal,
-                                    readRegularReal};
+constexpr FileServices realServices{matchNameReal,   readWritableReal, replaceReal,
+                                    listReal,        readRegularReal,  identityReal,
+                                    createReal,      copyReal};
 FileServices services = realServices;
 
 } // namespace
@@ -285,6 +412,35 @@ std::vector<DirectoryEntry> listCurrentDirectory() { return services.listCurrent
 
 bool readRegularFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out) {
   return services.readRegularFile(path, maxBytes, out);
+}
+
+FileIdentity fileIdentity(const std::string& path) {
+  return services.fileIdentity ? services.fileIdentity(path) : FileIdentity{};
+}
+
+bool sameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.known && b.known && a.present && b.present && a.device == b.device &&
+         a.inode == b.inode && a.size == b.size && a.seconds == b.seconds &&
+         a.nanoseconds == b.nanoseconds;
+}
+
+bool createFile(const std::string& path, std::span<const uint8_t> bytes, uint32_t mode,
+                std::string& reason) {
+  if (services.createFile) return services.createFile(path, bytes, mode, reason);
+  reason = std::strerror(ENOSYS);
+  return false;
+}
+
+bool copyFile(const std::string& from, const std::string& to, std::string& reason) {
+  if (services.copyFile) return services.copyFile(from, to, reason);
+  reason = std::strerror(ENOSYS);
+  return false;
+}
+
+std::string backupSuffix() {
+  const char* suffix = std::getenv("SIMPLE_BACKUP_SUFFIX");
+  if (!suffix || !*suffix || std::strchr(suffix, '/')) return "~";
+  return suffix;
 }
 
 FileServices& fileServices() { return services; }

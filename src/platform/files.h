@@ -29,9 +29,39 @@ bool readWritableFile(const std::string& path, std::size_t maxBytes, std::vector
 // Replaces the file's contents with bytes so that a failure at any step leaves the old
 // file as it was and no temporary file behind. A symbolic link stays a link: the file it
 // leads to is replaced. Keeps the permission bits and, where the process may, the owner.
-// A file that is gone or has lost every write permission bit is not written. On failure
-// returns false with the system's reason in `reason`.
+// A file that is gone, has lost every write permission bit or is no regular file any more
+// ("not a regular file") is not written. Where the directory refuses the temporary file
+// or the rename but the file itself may be written, and for a file with more than one
+// hard link, the bytes go into the file itself; its old bytes are written back when that
+// fails. On failure returns false with the system's reason in `reason`.
 bool replaceFile(const std::string& path, std::span<const uint8_t> bytes, std::string& reason);
+
+// What tells one file from another, and a file from itself after a write: the file a
+// path leads to (links followed), as the system describes it.
+struct FileIdentity {
+  bool known = false;   // false: the system could not say (the fields mean nothing)
+  bool present = false; // something is there
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t seconds = 0, nanoseconds = 0; // last modification
+  uint32_t mode = 0;                    // permission bits
+};
+FileIdentity fileIdentity(const std::string& path);
+// True when both describe the same, unmodified file (the permission bits do not count).
+bool sameFile(const FileIdentity& a, const FileIdentity& b);
+
+// Writes a file that is not there any more (a link whose target went is followed) through
+// the same temporary file and rename as replaceFile, with permission bits `mode`.
+bool createFile(const std::string& path, std::span<const uint8_t> bytes, uint32_t mode,
+                std::string& reason);
+
+// Copies the regular file at `from` (links followed) to `to`, with its permission bits
+// and modification time, through a temporary file beside `to` renamed over it: an older
+// `to` is replaced whole or not at all.
+bool copyFile(const std::string& from, const std::string& to, std::string& reason);
+
+// The ending of a simple backup's name: SIMPLE_BACKUP_SUFFIX as GNU tools take it (not
+// empty, no "/"), "~" otherwise.
+std::string backupSuffix();
 
 struct DirectoryEntry {
   std::string name;
@@ -57,6 +87,11 @@ struct FileServices {
   std::vector<DirectoryEntry> (*listCurrentDirectory)();
   bool (*readRegularFile)(const std::string& path, std::size_t maxBytes,
                           std::vector<uint8_t>& out);
+  // Later additions; a table that leaves them out gets "cannot tell" and refusals.
+  FileIdentity (*fileIdentity)(const std::string& path);
+  bool (*createFile)(const std::string& path, std::span<const uint8_t> bytes, uint32_t mode,
+                     std::string& reason);
+  bool (*copyFile)(const std::string& from, const std::string& to, std::string& reason);
 };
 FileServices& fileServices();
 void resetFileServices();

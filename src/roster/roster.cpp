@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "platform/files.h"
+#include "roster/history.h"
 #include "roster/titles.h"
 #include "screen/colours.h"
+#include "screen/console.h"
 #include "screen/message_box.h"
 #include "screen/toolkit.h"
 
@@ -19,19 +21,46 @@ Roster state;
 constexpr std::size_t longestShownName = 46;
 
 // A long file name gives up its first characters to "...", so the reason still shows.
-std::string saveFailureText(const std::string& reason) {
-  const std::string before = " Can't save ", after = ": " + reason + ".";
-  std::string name = state.rosterFileName;
+std::string failureText(const std::string& before, std::string name, const std::string& reason) {
+  const std::string after = ": " + reason + ".";
   const std::size_t longest = screen::longestError;
   const std::size_t room = longest - std::min(longest, before.size() + after.size());
   if (name.size() > room) name = room > 3 ? "..." + name.substr(name.size() - (room - 3)) : "";
   return (before + name + after).substr(0, longest);
 }
 
+std::string saveFailureText(const std::string& reason) {
+  return failureText(" Can't save ", state.rosterFileName, reason);
+}
+
+// Keeps the file as it is on disk before the run's first save touches it. A roster that
+// is gone has nothing to keep. False, with the error box shown, when it cannot be made.
+bool keepBackup() {
+  if (!state.backupOnSave || state.backupMade || !state.identity.present) return true;
+  std::string reason;
+  if (platform::copyFile(state.rosterPath, backupPath(), reason)) return true;
+  screen::showStatus(mainStatusText);
+  screen::showError(failureText(" Can't make the backup ", shownBackupName(), reason));
+  return false;
+}
+
+// The roster's bytes go to disk: into the file as it stands, or as a new file when it
+// has gone (with the permission bits it was read with).
+bool writeRoster(std::string& reason) {
+  const std::vector<uint8_t> bytes = rosterBytes();
+  const platform::FileIdentity now = platform::fileIdentity(state.rosterPath);
+  if (now.known && !now.present && state.identity.present)
+    return platform::createFile(state.rosterPath, bytes, state.identity.mode, reason);
+  return platform::replaceFile(state.rosterPath, bytes, reason);
+}
+
 } // namespace
 
 Roster& roster() { return state; }
-void resetRoster() { state = Roster{}; }
+void resetRoster() {
+  state = Roster{};
+  resetHistory();
+}
 
 CharacterRecord& record(int slot) { return state.slots[std::size_t(slot - 1)]; }
 CharacterRecord& currentRecord() { return record(state.currentIndex); }
@@ -56,11 +85,13 @@ LoadResult loadRoster(std::string& reason) {
   std::vector<uint8_t> bytes;
   if (!platform::readWritableFile(state.rosterPath, recordSize * rosterCapacity, bytes, reason))
     return LoadResult::cannotAccess;
+  state.identity = platform::fileIdentity(state.rosterPath);
   state.recordCount = uint8_t(bytes.size() / recordSize);
   for (std::size_t i = 0; i < state.recordCount; ++i)
     for (std::size_t b = 0; b < recordSize; ++b)
       state.slots[i].bytes[b] = bytes[i * recordSize + b];
   state.currentIndex = 0;
+  resetHistory();
   for (int i = 1; i <= state.recordCount; ++i) {
     if (isOccupied(i)) {
       state.currentIndex = uint8_t(i);
@@ -94,20 +125,36 @@ std::vector<uint8_t> rosterBytes() {
   return out;
 }
 
+DiskState diskState() {
+  const platform::FileIdentity now = platform::fileIdentity(state.rosterPath);
+  if (!now.known || !state.identity.known) return DiskState::unchanged;
+  if (!now.present) return state.identity.present ? DiskState::removed : DiskState::unchanged;
+  return platform::sameFile(now, state.identity) ? DiskState::unchanged : DiskState::changed;
+}
+
+std::string backupPath() { return state.rosterPath + platform::backupSuffix(); }
+std::string shownBackupName() { return state.rosterFileName + platform::backupSuffix(); }
+
 bool saveRoster() {
   screen::showStatus(" Saving...");
+  screen::presentScreen(); // a slow disk must not keep the message in memory only
+  if (!keepBackup()) return false;
   std::string reason;
-  if (!platform::replaceFile(state.rosterPath, rosterBytes(), reason)) {
+  if (!writeRoster(reason)) {
     screen::showStatus(mainStatusText);
     screen::showError(saveFailureText(reason));
     return false;
   }
+  state.identity = platform::fileIdentity(state.rosterPath);
+  state.backupMade = true;
+  noteSaved();
   markModified(false);
   screen::showStatus(mainStatusText);
   return true;
 }
 
 void markModified(bool flag) {
+  if (flag) ++state.marks;
   state.modified = flag;
   const int column = 77 - int(shownFileName().size());
   screen::putText(column, 3, flag ? "*" : " ", screen::lightGrey, screen::blue);

@@ -1,5 +1,6 @@
 // The in-memory roster: 100 slots of character records read once at start-up, the
-// unsaved-changes flag with its marker, and the save that writes the occupied slots back.
+// unsaved-changes flag with its marker, and the save that writes the occupied slots back,
+// with what it needs to notice a file changed or removed behind the editor's back.
 #pragma once
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "roster/record.h"
 
 namespace roster {
@@ -21,6 +23,10 @@ struct Roster {
   bool modified = false;
   std::string rosterFileName = defaultRosterName; // the name as shown
   std::string rosterPath = defaultRosterName;     // the file opened and saved
+  unsigned marks = 0; // how often markModified(true) was called: the undo history's clue
+  platform::FileIdentity identity{}; // the file as the load or the last save left it
+  bool backupOnSave = false;         // -b: keep the file on disk as NAME~ first
+  bool backupMade = false;           // the run's first successful save has been made
 };
 
 Roster& roster();
@@ -46,7 +52,18 @@ std::string loadMessage(LoadResult result, const std::string& name);
 
 // The bytes a save writes: the occupied slots among 1..recordCount in slot order.
 std::vector<uint8_t> rosterBytes();
+// What is at rosterPath now, against what the load or the last save left there. A file
+// the system cannot look at counts as unchanged: the save then says why it fails.
+enum class DiskState { unchanged, changed, removed };
+DiskState diskState();
+
+// The backup a save with backupOnSave makes: rosterPath, or rosterFileName for the screen,
+// with the simple-backup suffix.
+std::string backupPath();
+std::string shownBackupName();
+
 // Writes the roster; on failure shows the error box and keeps the unsaved-changes flag.
+// A roster no longer on disk is written again with the permission bits it had.
 bool saveRoster();
 void markModified(bool flag);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "objects/inventory.h"
+#include "roster/history.h"
 #include "roster/record.h"
 #include "roster/roster.h"
 #include "screen/colours.h"
@@ -107,13 +108,26 @@ void page(int step) {
   }
 }
 
+// Each command is one step of the undo history, whatever it did to the records.
 void runCommandKey(uint8_t key) {
   for (const Command& c : commands) {
     if (c.key == char(screen::upperKey(key))) {
+      roster::beginChange();
       c.run();
+      roster::endChange();
       return;
     }
   }
+}
+
+constexpr uint8_t ctrlY = 25, ctrlZ = 26;
+constexpr char bell = 7;
+
+// Ctrl-Z and Ctrl-Y; the loop redraws the character on show straight after.
+bool runHistoryKey(uint8_t key) {
+  if (key != ctrlZ && key != ctrlY) return false;
+  if (!(key == ctrlZ ? roster::undo() : roster::redo())) screen::writeText(bell);
+  return true;
 }
 
 void showValue(int column, int row, const std::string& text) {
@@ -163,7 +177,7 @@ void editCharacterSheet(void (*showHelp)()) {
       if (scanCode == screen::scan::pgUp) page(-1);
       if (scanCode == screen::scan::pgDn) page(+1);
       if (scanCode == screen::scan::f1 && showHelp) showHelp();
-    } else {
+    } else if (!runHistoryKey(key)) {
       runCommandKey(key);
     }
     if (key == screen::keyEsc) break;

@@ -161,19 +161,21 @@ TEST(Save, FailureShowsTheErrorBoxAndKeepsTheMarker) {
   screen::TextScreen errorShown{}, afterwards{};
   ScriptedBackend backend;
   backend.esc().ch('r');
-  backend.call([&] { std::filesystem::remove(dir.path() / "ROSTER.CHR"); });
+  // Read-only since the load: the file is still the one read, so no question comes first.
+  backend.call([&] { ::chmod((dir.path() / "ROSTER.CHR").c_str(), 0444); });
   backend.scan(f2).call([&] { errorShown = testsupport::liveScreen(); }).ch(' ');
   backend.call([&] { afterwards = testsupport::liveScreen(); });
   backend.scan(altX).ch('n');
   const auto result = testsupport::runProgram(backend);
   EXPECT_EQ(result.status, 0);
-  const std::string message = " Can't save ROSTER.CHR: No such file or directory.";
+  const std::string message = " Can't save ROSTER.CHR: Permission denied.";
   const int x1 = (80 - int(message.size())) / 2 - 1;
   EXPECT_EQ(rowText(errorShown, 12, x1 + 1, x1 + int(message.size())), message);
   EXPECT_EQ(rowText(errorShown, 25, 1, 14), " Press any key");
   EXPECT_EQ(testsupport::charAt(afterwards, 67, 3), '*');
   EXPECT_EQ(rowText(afterwards, 25, 1, 10), " F2-Save  ");
-  EXPECT_TRUE(dir.entries().empty()); // nothing recreated, no temporary left
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"ROSTER.CHR"}); // no temporary left
+  EXPECT_EQ(dir.read("ROSTER.CHR"), samples::rosterFile({CharacterBuilder("Ann").build()}));
 }
 
 } // namespace

@@ -66,7 +66,15 @@ struct Outcome {
   bool modified = false;
   std::string watched;    // "intact", "changed" or "missing"
   std::string strays;     // entries that appeared or went during the save
+  long long size = -1;    // of the watched file afterwards
+  long long inode = -1;   // of the watched file before the save, and afterwards
+  long long inodeAfter = -1;
 };
+
+long long inodeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? (long long)st.st_ino : -1;
+}
 
 std::string strays(const std::set<std::string>& before, const std::set<std::string>& after) {
   std::string text;
@@ -88,6 +96,7 @@ Outcome saveUnderFault(const std::function<void()>& fault, const std::string& wa
   backend.esc().ch('r').call([&] {
     fault();
     before = tree();
+    o.inode = inodeOf(watched);
   });
   backend.scan(f2).call([&] { errorShown = testsupport::liveScreen(); }).ch(' ');
   backend.call([&] {
@@ -102,13 +111,16 @@ Outcome saveUnderFault(const std::function<void()>& fault, const std::string& wa
   o.marker = testsupport::charAt(afterwards, 77 - int(roster::shownFileName().size()), 3);
   o.watched = fileState(watched);
   o.strays = strays(before, tree());
+  o.size = fs::exists(watched) ? (long long)fs::file_size(watched) : -1;
+  o.inodeAfter = inodeOf(watched);
   return o;
 }
 
 std::string encode(const Outcome& o) {
   std::ostringstream out;
   out << o.status << '\n' << o.row12 << '\n' << o.statusLine << '\n' << o.marker << '\n'
-      << o.modified << '\n' << o.watched << '\n' << o.strays << '\n';
+      << o.modified << '\n' << o.watched << '\n' << o.strays << '\n' << o.size << '\n'
+      << o.inode << '\n' << o.inodeAfter << '\n';
   return out.str();
 }
 
@@ -126,6 +138,10 @@ Outcome decode(const std::string& text) {
   o.modified = line == "1";
   std::getline(in, o.watched);
   std::getline(in, o.strays);
+  for (long long* n : {&o.size, &o.inode, &o.inodeAfter}) {
+    std::getline(in, line);
+    *n = std::atoll(line.c_str());
+  }
   return o;
 }
 
@@ -144,6 +160,20 @@ void expectRefused(const Outcome& o, const std::string& reason, const std::strin
   EXPECT_EQ(o.status, 0);
 }
 
+// The save went into the file itself: the same inode, the two occupied records, no box,
+// no temporary file left, the marker gone.
+void expectWrittenInPlace(const Outcome& o) {
+  EXPECT_EQ(o.row12, "\xBA" + std::string(78, ' ') + "\xBA") << "row 12: " << o.row12;
+  EXPECT_EQ(o.watched, "changed");
+  EXPECT_EQ(o.size, 2 * 94);
+  EXPECT_NE(o.inode, -1);
+  EXPECT_EQ(o.inodeAfter, o.inode);
+  EXPECT_EQ(o.marker, ' ');
+  EXPECT_FALSE(o.modified);
+  EXPECT_EQ(o.strays, "");
+  EXPECT_EQ(o.status, 0);
+}
+
 // Faults made through the seam: each call gives `faultError` once `goodCalls` are used.
 int faultError = 0;
 int goodCalls = 0;
@@ -158,6 +188,26 @@ ssize_t failingWrite(int fd, const void* data, std::size_t size) {
   return -1;
 }
 ssize_t stalledWrite(int, const void*, std::size_t) { return 0; }
+// The directory refuses the temporary file, so the save goes into the roster itself.
+int refusedByDirectory(char*) {
+  errno = EACCES;
+  return -1;
+}
+// One failure after goodCalls, then writes go through again: the old bytes can go back.
+ssize_t failingOnceWrite(int fd, const void* data, std::size_t size) {
+  if (goodCalls-- == 0) {
+    errno = faultError;
+    return -1;
+  }
+  return ::write(fd, data, std::min<std::size_t>(size, 50));
+}
+int failingOnceSync(int fd) {
+  if (goodCalls-- == 0) {
+    errno = faultError;
+    return -1;
+  }
+  return ::fsync(fd);
+}
 int failingSync(int) {
   errno = faultError;
   return -1;
@@ -182,8 +232,18 @@ struct SeamCase {
 
 TEST(SaveFaults, SeamFaultsKeepTheOldFileAndTheMarker) {
   const std::vector<SeamCase> cases = {
-      {"directory not writable", [](auto& c) { c.makeTemp = failingMakeTemp; }, EACCES, 0,
-       "Permission denied"},
+      {"directory not writable, then the file's own write fails",
+       [](auto& c) {
+         c.makeTemp = refusedByDirectory;
+         c.write = failingOnceWrite;
+       },
+       ENOSPC, 1, "No space left on device"},
+      {"directory not writable, then the file's own flush fails",
+       [](auto& c) {
+         c.makeTemp = refusedByDirectory;
+         c.sync = failingOnceSync;
+       },
+       EIO, 0, "Input/output error"},
       {"read-only file system", [](auto& c) { c.makeTemp = failingMakeTemp; }, EROFS, 0,
        "Read-only file system"},
       {"disk full at once", [](auto& c) { c.write = failingWrite; }, ENOSPC, 0,
@@ -220,12 +280,7 @@ TEST(SaveFaults, LongNameGivesWayToTheReason) {
   TempDir dir;
   const std::string name = std::string(90, 'r') + ".chr";
   samples::writeFile(name, originalBytes());
-  const Outcome o = saveUnderFault(
-      [] {
-        faultError = EACCES;
-        platform::fileCalls().makeTemp = failingMakeTemp;
-      },
-      name, {name});
+  const Outcome o = saveUnderFault([&] { ::chmod(name.c_str(), 0444); }, name, {name});
   const std::string shown = " Can't save ..." + std::string(37, 'R') + ".CHR: Permission denied.";
   ASSERT_EQ(shown.size(), 76u); // the widest message the box holds
   EXPECT_EQ(o.row12.substr(1, 76), shown);
@@ -243,19 +298,18 @@ TEST(SaveFaults, RosterChangedBehindTheEditorsBackIsNotWritten) {
     const char* state;
     const char* reason;
   };
+  // A roster removed meanwhile is asked about first (disk_changes_test); these are still
+  // the file that was read, and the save itself refuses them.
   const std::vector<Case> cases = {
-      {"removed", writeRoster, [] { fs::remove("ROSTER.CHR"); }, "ROSTER.CHR", "missing",
-       "No such file or directory"},
-      {"link's target removed",
+      {"made read-only", writeRoster, [] { ::chmod("ROSTER.CHR", 0444); }, "ROSTER.CHR",
+       "intact", "Permission denied"},
+      {"link's target made read-only",
        [] {
          fs::create_directory("data");
          samples::writeFile("data/real.chr", originalBytes());
          fs::create_symlink("data/real.chr", "ROSTER.CHR");
        },
-       [] { fs::remove("data/real.chr"); }, "data/real.chr", "missing",
-       "No such file or directory"},
-      {"made read-only", writeRoster, [] { ::chmod("ROSTER.CHR", 0444); }, "ROSTER.CHR",
-       "intact", "Permission denied"},
+       [] { ::chmod("data/real.chr", 0444); }, "data/real.chr", "intact", "Permission denied"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -263,16 +317,6 @@ TEST(SaveFaults, RosterChangedBehindTheEditorsBackIsNotWritten) {
     c.prepare();
     expectRefused(saveUnderFault(c.fault, c.watched), c.reason, c.state);
   }
-}
-
-TEST(SaveFaults, RemovedLinkTargetLeavesTheLinkDangling) {
-  TempDir dir;
-  fs::create_directory("data");
-  samples::writeFile("data/real.chr", originalBytes());
-  fs::create_symlink("data/real.chr", "ROSTER.CHR");
-  saveUnderFault([] { fs::remove("data/real.chr"); }, "data/real.chr");
-  EXPECT_TRUE(fs::is_symlink(fs::symlink_status("ROSTER.CHR")));
-  EXPECT_FALSE(fs::exists("data/real.chr"));
 }
 
 TEST(SaveFaults, InterruptedWritesAreRetried) {
@@ -342,7 +386,77 @@ TEST(SaveFaults, UnwritableDirectory) {
   const Outcome o = inChild(testsupport::becomeUnprivileged, [] {}, skipped, why);
   ::chmod(".", 0755);
   if (skipped) GTEST_SKIP() << why;
-  expectRefused(o, "Permission denied", "intact");
+  expectWrittenInPlace(o);
+}
+
+// /tmp's rule: in a sticky directory only a file's owner may rename over it, but anyone
+// the permission bits let in may write it.
+TEST(SaveFaults, StickyDirectoryOfAnotherOwner) {
+  TempDir dir;
+  writeRoster();
+  ::chmod("ROSTER.CHR", 0666);
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make the directory another user's";
+  ::chmod(".", 01777);
+  bool skipped = false;
+  std::string why;
+  const Outcome o = inChild(testsupport::becomeUnprivileged, [] {}, skipped, why);
+  ::chmod(".", 0755);
+  if (skipped) GTEST_SKIP() << why;
+  expectWrittenInPlace(o);
+}
+
+TEST(SaveFaults, DirectoryRefusalsLeadIntoTheFileItself) {
+  const std::vector<SeamCase> cases = {
+      {"temporary file refused", [](auto& c) { c.makeTemp = failingMakeTemp; }, EACCES, 0, ""},
+      {"temporary file not permitted", [](auto& c) { c.makeTemp = failingMakeTemp; }, EPERM, 0,
+       ""},
+      {"rename refused", [](auto& c) { c.rename = failingRename; }, EACCES, 0, ""},
+      {"rename not permitted (sticky)", [](auto& c) { c.rename = failingRename; }, EPERM, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    writeRoster();
+    const Outcome o = saveUnderFault(
+        [&] {
+          faultError = c.error;
+          c.install(platform::fileCalls());
+        },
+        "ROSTER.CHR");
+    expectWrittenInPlace(o);
+  }
+}
+
+// Two names of one file stay one file: the save writes into it, and a failure puts the
+// old bytes back under both names.
+TEST(SaveFaults, HardLinkedRosterStaysOneFile) {
+  {
+    TempDir dir;
+    writeRoster();
+    fs::create_hard_link("ROSTER.CHR", "OTHER.CHR");
+    const Outcome o = saveUnderFault([] {}, "ROSTER.CHR");
+    EXPECT_EQ(o.strays, "");
+    EXPECT_EQ(o.inodeAfter, o.inode);
+    EXPECT_EQ(fs::hard_link_count("ROSTER.CHR"), 2u);
+    EXPECT_EQ(dir.read("OTHER.CHR"), dir.read("ROSTER.CHR"));
+    EXPECT_EQ(dir.read("OTHER.CHR").size(), 2u * 94);
+    EXPECT_EQ(o.marker, ' ');
+  }
+  {
+    TempDir dir;
+    writeRoster();
+    fs::create_hard_link("ROSTER.CHR", "OTHER.CHR");
+    const Outcome o = saveUnderFault(
+        [] {
+          faultError = ENOSPC;
+          goodCalls = 1;
+          platform::fileCalls().write = failingOnceWrite;
+        },
+        "ROSTER.CHR");
+    expectRefused(o, "No space left on device", "intact");
+    EXPECT_EQ(fileState("OTHER.CHR"), "intact");
+    EXPECT_EQ(fs::hard_link_count("ROSTER.CHR"), 2u);
+  }
 }
 
 std::string smallDisk() {
