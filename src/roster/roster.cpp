@@ -36,7 +36,9 @@ std::string saveFailureText(const std::string& reason) {
 // Keeps the file as it is on disk before the run's first save touches it. A roster that
 // is gone has nothing to keep. False, with the error box shown, when it cannot be made.
 bool keepBackup() {
-  if (!state.backupOnSave || state.backupMade || !state.identity.present) return true;
+  if (!state.backupOnSave || state.backupMade) return true;
+  const platform::FileIdentity now = platform::fileIdentity(state.rosterPath);
+  if (now.known && !now.present) return true;
   std::string reason;
   if (platform::copyFile(state.rosterPath, backupPath(), reason)) return true;
   screen::showStatus(mainStatusText);

@@ -70,7 +70,25 @@ const std::vector<Fault>& faults() {
   static const std::vector<Fault> all = {
       {"nothing", [] {}, ""},
       {"permission bits only", [] { ::chmod("ROSTER.CHR", 0640); }, ""},
-      {"rewritten by the game", [] { samples::writeFile("ROSTER.CHR", theirs()); }, "changed"},
+      // Into the same file, as the game's DOS does, a moment later.
+      {"rewritten by the game",
+       [] {
+         struct stat st {};
+         ::stat("ROSTER.CHR", &st);
+         samples::writeFile("ROSTER.CHR", theirs());
+         setTime("ROSTER.CHR", st.st_mtim.tv_sec + 2, st.st_mtim.tv_nsec);
+       },
+       "changed"},
+      {"grown by the game, in the same moment",
+       [] {
+         struct stat st {};
+         ::stat("ROSTER.CHR", &st);
+         auto bigger = theirs();
+         bigger.resize(bigger.size() + 94);
+         samples::writeFile("ROSTER.CHR", bigger);
+         setTime("ROSTER.CHR", st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+       },
+       "changed"},
       {"new time, to the nanosecond",
        [] {
          struct stat st {};
@@ -186,7 +204,7 @@ TEST_F(DiskChanges, TheQuestionComesOnlyWhenTheFileIsNotTheOneLeft) {
 }
 
 TEST_F(DiskChanges, TheBoxIsLaidOutAsTheVerifyBox) {
-  for (const Fault& f : {faults()[2], faults()[5]}) {
+  for (const Fault& f : {faults()[2], faults()[6]}) {
     SCOPED_TRACE(f.what);
     const Outcome o = run(f, 27);
     const std::string text = f.question == std::string("changed") ? changedText : removedText;
@@ -235,10 +253,10 @@ TEST_F(DiskChanges, AnswersToTheQuestion) {
   const std::vector<Case> cases = {
       {2, 'y', false, "ours", false, false},   {2, 'Y', false, "ours", false, false},
       {2, 'n', false, "theirs", true, false},  {2, 27, false, "theirs", true, false},
-      {5, 'y', false, "ours", false, false},   {5, 'N', false, "missing", true, false},
-      {5, 27, false, "missing", true, false},  {2, 'y', true, "ours", false, true},
+      {6, 'y', false, "ours", false, false},   {6, 'N', false, "missing", true, false},
+      {6, 27, false, "missing", true, false},  {2, 'y', true, "ours", false, true},
       {2, 'n', true, "theirs", true, false},   {2, 27, true, "theirs", true, false},
-      {5, 'y', true, "ours", false, true},     {5, 'n', true, "missing", true, false},
+      {6, 'y', true, "ours", false, true},     {6, 'n', true, "missing", true, false},
   };
   for (const Case& c : cases) {
     const Fault& f = faults()[c.fault];
@@ -261,7 +279,7 @@ TEST_F(DiskChanges, TheSavedFileIsRememberedAfterYes) {
   screen::TextScreen second{};
   ScriptedBackend backend;
   backend.esc().ch('v').ch('g').text("99").enter().esc();
-  backend.call([] { samples::writeFile("ROSTER.CHR", theirs()); });
+  backend.call([] { faults()[2].act(); });
   backend.scan(scan::f2).ch('y').ch('v').ch('g').text("98").enter().esc().scan(scan::f2);
   backend.call([&] { second = liveScreen(); });
   backend.scan(scan::altX);
@@ -280,7 +298,7 @@ TEST_F(DiskChanges, ARemovedRosterComesBackWithItsPermissions) {
     TempDir fresh;
     samples::writeFile("ROSTER.CHR", loaded());
     ::chmod("ROSTER.CHR", mode);
-    const Outcome o = run(faults()[5], 'y');
+    const Outcome o = run(faults()[6], 'y');
     EXPECT_EQ(o.disk, "ours");
     struct stat st {};
     ASSERT_EQ(::stat("ROSTER.CHR", &st), 0);
