@@ -63,7 +63,7 @@ constexpr std::array<Line, 20> leftLines = {{
     letters("B Base AC", "G Gold"),
     letters("S Stats", "P Spell levels"),
     letters("O Objects", "Esc Main screen"),
-    keys("F1", "This help"),
+    keys("Ctrl-Z/Y, F1", "Undo, redo; this help"),
 }};
 
 constexpr std::array<Line, 20> rightLines = {{

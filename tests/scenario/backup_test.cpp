@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "cli/command_line.h"
+#include "cli/options.h"
 #include "platform/files.h"
 #include "roster/roster.h"
 #include "run_editor.h"
@@ -59,6 +60,34 @@ Run runWith(const std::vector<std::string>& args, ScriptedBackend& backend) {
   screen::attachBackend(nullptr);
   platform::resetFileCalls();
   return r;
+}
+
+TEST(BackupOption, ParsedWhereverOptionsAre) {
+  struct Case {
+    std::vector<std::string> args;
+    cli::Action action;
+    bool backup;
+    std::vector<std::string> files;
+  };
+  const std::vector<Case> cases = {
+      {{"-b"}, cli::Action::edit, true, {}},
+      {{"--backup", "A.CHR"}, cli::Action::edit, true, {"A.CHR"}},
+      {{"A.CHR", "-b"}, cli::Action::edit, true, {"A.CHR"}},
+      {{"A.CHR"}, cli::Action::edit, false, {"A.CHR"}},
+      {{"--", "-b"}, cli::Action::edit, false, {"-b"}},
+      {{"-b", "--", "-b"}, cli::Action::edit, true, {"-b"}},
+      {{"-bl"}, cli::Action::unknownOption, false, {}},
+      {{"--backup=yes"}, cli::Action::unknownOption, false, {}},
+      {{"-b", "-l"}, cli::Action::list, true, {}},
+  };
+  for (const Case& c : cases) {
+    const cli::Options o = cli::parseOptions(c.args);
+    SCOPED_TRACE(c.args.front());
+    EXPECT_EQ(o.action, c.action);
+    EXPECT_EQ(o.backup, c.backup);
+    EXPECT_EQ(o.files, c.files);
+  }
+  EXPECT_NE(cli::usageText().find("-b, --backup"), std::string::npos);
 }
 
 class Backup : public ::testing::Test {
