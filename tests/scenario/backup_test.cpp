@@ -280,4 +280,31 @@ TEST_F(Backup, NothingToKeepWhenTheRosterIsGone) {
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"ROSTER.CHR"});
 }
 
+// " Saving..." is on the terminal, not only in memory, when the first byte is written:
+// the backup's, with -b.
+TEST_F(Backup, SavingIsShownBeforeTheFirstWrite) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{}, {"-b"}}) {
+    SCOPED_TRACE(args.empty() ? "plain" : "-b");
+    TempDir fresh;
+    fresh.write("ROSTER.CHR", original);
+    static ScriptedBackend* watched;
+    static std::vector<std::string> shownAtWrite;
+    shownAtWrite.clear();
+    ScriptedBackend backend;
+    watched = &backend;
+    backend.esc().call([] {
+      platform::fileCalls().write = [](int fd, const void* data, std::size_t size) -> ssize_t {
+        shownAtWrite.push_back(rowText(watched->screen(), 25, 1, 11));
+        return ::write(fd, data, size);
+      };
+    });
+    changeAndSave(backend, 60);
+    backend.scan(scan::altX);
+    EXPECT_EQ(runWith(args, backend).status, 0);
+    ASSERT_EQ(shownAtWrite.size(), args.empty() ? 1u : 2u);
+    for (const std::string& row : shownAtWrite) EXPECT_EQ(row, " Saving... ");
+  }
+}
+
 } // namespace
