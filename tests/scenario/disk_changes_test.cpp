@@ -268,7 +268,9 @@ TEST_F(DiskChanges, AnswersToTheQuestion) {
     EXPECT_EQ(o.modified, c.modified);
     // Ended: the program quit; otherwise the script ran out in the main loop.
     EXPECT_EQ(o.exhausted, !c.ended);
-    if (c.ended) EXPECT_EQ(o.status, 0);
+    if (c.ended) {
+      EXPECT_EQ(o.status, 0);
+    }
     EXPECT_EQ(charAt(o.after, markerColumn, 3), c.modified ? '*' : ' ');
     EXPECT_EQ(fresh.entries().size(), c.disk == std::string("missing") ? 0u : 1u);
   }
