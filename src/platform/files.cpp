@@ -116,7 +116,8 @@ int resolveLinks(const std::string& path, std::string& target) {
   target = path;
   for (int hop = 0; hop <= mostLinksFollowed; ++hop) {
     struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno; // the caller sees it gone
+    if (::lstat(target.c_str(), &st) != 0)
+      return errno == ENOENT ? 0 : errno; // the caller sees it gone
     if (!S_ISLNK(st.st_mode)) return 0;
     std::string link(std::size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
     const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
@@ -269,7 +270,9 @@ bool directoryOnlyRefusal(int error, const std::string& target) {
   return (error == EACCES || error == EPERM) && ::access(target.c_str(), W_OK) == 0;
 }
 
-std::string reasonText(int error) { return error < 0 ? "not a regular file" : std::strerror(error); }
+std::string reasonText(int error) {
+  return error < 0 ? "not a regular file" : std::strerror(error);
+}
 
 // What stands at the name a save is about to replace, links followed: 0, the error, or
 // -1 for anything but a regular file.
@@ -313,7 +316,8 @@ bool replaceReal(const std::string& path, std::span<const uint8_t> bytes, std::s
   } else if (error == 0) {
     const Replaced r = writeReplacement(target, st, bytes);
     error = r.error;
-    if (r.directoryRefused && directoryOnlyRefusal(error, target)) error = writeInPlace(target, bytes);
+    if (r.directoryRefused && directoryOnlyRefusal(error, target))
+      error = writeInPlace(target, bytes);
   }
   if (error == 0) return true;
   reason = reasonText(error);

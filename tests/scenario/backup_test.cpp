@@ -54,9 +54,7 @@ Run runWith(const std::vector<std::string>& args, ScriptedBackend& backend) {
   Run r;
   try {
     r.status = cli::runCommandLine(args, backend, out, errors);
-  } catch (const testsupport::ScriptExhausted&) {
-    r.exhausted = true;
-  }
+  } catch (const testsupport::ScriptExhausted&) { r.exhausted = true; }
   screen::attachBackend(nullptr);
   platform::resetFileCalls();
   return r;
@@ -101,9 +99,8 @@ protected:
 };
 
 TEST_F(Backup, FirstSaveOnlyKeepsTheFileAsItWas) {
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"-b"}, {"--backup"}, {"-b", "ROSTER.CHR"},
-                                             {"ROSTER.CHR", "--backup"}}) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"-b"}, {"--backup"}, {"-b", "ROSTER.CHR"}, {"ROSTER.CHR", "--backup"}}) {
     SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args.back() : ""));
     TempDir fresh;
     fresh.write("ROSTER.CHR", original);
@@ -141,9 +138,9 @@ TEST_F(Backup, SuffixFromTheEnvironment) {
     const char* suffix; // nullptr: not set
     const char* name;
   };
-  for (const Case& c : {Case{nullptr, "ROSTER.CHR~"}, Case{".bak", "ROSTER.CHR.bak"},
-                        Case{"", "ROSTER.CHR~"}, Case{"x/y", "ROSTER.CHR~"},
-                        Case{"~1", "ROSTER.CHR~1"}}) {
+  for (const Case& c :
+       {Case{nullptr, "ROSTER.CHR~"}, Case{".bak", "ROSTER.CHR.bak"}, Case{"", "ROSTER.CHR~"},
+        Case{"x/y", "ROSTER.CHR~"}, Case{"~1", "ROSTER.CHR~1"}}) {
     SCOPED_TRACE(c.suffix ? c.suffix : "(not set)");
     TempDir fresh;
     fresh.write("ROSTER.CHR", original);
@@ -236,7 +233,8 @@ TEST_F(Backup, ABackupThatCannotBeMadeStopsTheSave) {
     });
     backend.call(c.mend).scan(scan::f2).scan(scan::altX);
     EXPECT_EQ(runWith({"-b"}, backend).status, 0);
-    const std::string message = std::string(" Can't make the backup ROSTER.CHR~: ") + c.reason + ".";
+    const std::string message =
+        std::string(" Can't make the backup ROSTER.CHR~: ") + c.reason + ".";
     const int x1 = (80 - int(message.size())) / 2 - 1;
     EXPECT_EQ(rowText(error, 12, x1 + 1, x1 + int(message.size())), message);
     EXPECT_EQ(rowText(error, 25, 1, 14), " Press any key");
@@ -283,8 +281,7 @@ TEST_F(Backup, NothingToKeepWhenTheRosterIsGone) {
 // " Saving..." is on the terminal, not only in memory, when the first byte is written:
 // the backup's, with -b.
 TEST_F(Backup, SavingIsShownBeforeTheFirstWrite) {
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{}, {"-b"}}) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{}, {"-b"}}) {
     SCOPED_TRACE(args.empty() ? "plain" : "-b");
     TempDir fresh;
     fresh.write("ROSTER.CHR", original);

@@ -178,7 +178,9 @@ protected:
   TempDir dir;
 };
 
-std::string padded(const std::string& s, std::size_t n) { return s + std::string(n - s.size(), ' '); }
+std::string padded(const std::string& s, std::size_t n) {
+  return s + std::string(n - s.size(), ' ');
+}
 
 TEST_F(DiskChanges, TheQuestionComesOnlyWhenTheFileIsNotTheOneLeft) {
   for (const Fault& f : faults()) {
@@ -251,12 +253,12 @@ TEST_F(DiskChanges, AnswersToTheQuestion) {
     bool ended;
   };
   const std::vector<Case> cases = {
-      {2, 'y', false, "ours", false, false},   {2, 'Y', false, "ours", false, false},
-      {2, 'n', false, "theirs", true, false},  {2, 27, false, "theirs", true, false},
-      {6, 'y', false, "ours", false, false},   {6, 'N', false, "missing", true, false},
-      {6, 27, false, "missing", true, false},  {2, 'y', true, "ours", false, true},
-      {2, 'n', true, "theirs", true, false},   {2, 27, true, "theirs", true, false},
-      {6, 'y', true, "ours", false, true},     {6, 'n', true, "missing", true, false},
+      {2, 'y', false, "ours", false, false},  {2, 'Y', false, "ours", false, false},
+      {2, 'n', false, "theirs", true, false}, {2, 27, false, "theirs", true, false},
+      {6, 'y', false, "ours", false, false},  {6, 'N', false, "missing", true, false},
+      {6, 27, false, "missing", true, false}, {2, 'y', true, "ours", false, true},
+      {2, 'n', true, "theirs", true, false},  {2, 27, true, "theirs", true, false},
+      {6, 'y', true, "ours", false, true},    {6, 'n', true, "missing", true, false},
   };
   for (const Case& c : cases) {
     const Fault& f = faults()[c.fault];
@@ -268,9 +270,7 @@ TEST_F(DiskChanges, AnswersToTheQuestion) {
     EXPECT_EQ(o.modified, c.modified);
     // Ended: the program quit; otherwise the script ran out in the main loop.
     EXPECT_EQ(o.exhausted, !c.ended);
-    if (c.ended) {
-      EXPECT_EQ(o.status, 0);
-    }
+    if (c.ended) { EXPECT_EQ(o.status, 0); }
     EXPECT_EQ(charAt(o.after, markerColumn, 3), c.modified ? '*' : ' ');
     EXPECT_EQ(fresh.entries().size(), c.disk == std::string("missing") ? 0u : 1u);
   }
@@ -317,8 +317,8 @@ TEST_F(DiskChanges, ARemovedLinkTargetIsWrittenAgainBehindTheLink) {
   samples::writeFile("data/real.chr", loaded());
   ::chmod("data/real.chr", 0640);
   fs::create_symlink("data/real.chr", "ROSTER.CHR");
-  const Outcome o = run({"link's target removed", [] { fs::remove("data/real.chr"); }, "removed"},
-                        'y');
+  const Outcome o =
+      run({"link's target removed", [] { fs::remove("data/real.chr"); }, "removed"}, 'y');
   EXPECT_EQ(rowText(o.asked, 6, 8, 7 + int(removedText.size())), removedText);
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status("ROSTER.CHR")));
   EXPECT_EQ(bytesOnDisk("data/real.chr"), "ours");

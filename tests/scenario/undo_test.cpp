@@ -29,8 +29,14 @@ constexpr char ctrlY = 25, ctrlZ = 26;
 constexpr int markerColumn = 67; // 77 - the length of "ROSTER.CHR"
 
 std::vector<roster::CharacterRecord> originalRecords() {
-  return {CharacterBuilder("Ann").level(5).curLevel(2).hitPoints(3, 30).gold(50)
-              .slot(1, 2, 0, 0).slot(2, 11, 0, 0).build(),
+  return {CharacterBuilder("Ann")
+              .level(5)
+              .curLevel(2)
+              .hitPoints(3, 30)
+              .gold(50)
+              .slot(1, 2, 0, 0)
+              .slot(2, 11, 0, 0)
+              .build(),
           samples::emptyRecord(), CharacterBuilder("Bo").gold(7).build()};
 }
 
@@ -38,23 +44,42 @@ std::vector<roster::CharacterRecord> originalRecords() {
 // give a sheet command a value, "x-esc" leaves a value dialog with Esc, "n=Cy" renames,
 // "o1" empties the first object slot and leaves the inventory, "^z" and "^y" undo and
 // redo, "r" and "f2" are the main loop's Restore and Save, "pgdn" and "pgup" page.
+struct Word {
+  const char* word;
+  void (*add)(ScriptedBackend&);
+};
+const std::vector<Word> fixedWords = {
+    {"v", [](ScriptedBackend& b) { b.ch('v'); }},
+    {"esc", [](ScriptedBackend& b) { b.esc(); }},
+    {"^z", [](ScriptedBackend& b) { b.ch(ctrlZ); }},
+    {"^y", [](ScriptedBackend& b) { b.ch(ctrlY); }},
+    {"r", [](ScriptedBackend& b) { b.ch('r'); }},
+    {"f2", [](ScriptedBackend& b) { b.scan(scan::f2); }},
+    {"pgdn", [](ScriptedBackend& b) { b.scan(scan::pgDn); }},
+    {"pgup", [](ScriptedBackend& b) { b.scan(scan::pgUp); }},
+    {"o1", [](ScriptedBackend& b) { b.ch('o').enter().enter().esc(); }},
+};
+
+void playWord(ScriptedBackend& backend, const std::string& w) {
+  for (const Word& f : fixedWords) {
+    if (w == f.word) {
+      f.add(backend);
+      return;
+    }
+  }
+  if (w.size() > 2 && w[1] == '=') {
+    backend.ch(w[0]).text(w.substr(2)).enter();
+  } else if (w.size() == 5 && w.substr(1) == "-esc") {
+    backend.ch(w[0]).esc();
+  } else {
+    ADD_FAILURE() << "unknown word " << w;
+  }
+}
+
 void play(ScriptedBackend& backend, const std::string& words) {
   std::istringstream in(words);
   std::string w;
-  while (in >> w) {
-    if (w == "v") backend.ch('v');
-    else if (w == "esc") backend.esc();
-    else if (w == "^z") backend.ch(ctrlZ);
-    else if (w == "^y") backend.ch(ctrlY);
-    else if (w == "r") backend.ch('r');
-    else if (w == "f2") backend.scan(scan::f2);
-    else if (w == "pgdn") backend.scan(scan::pgDn);
-    else if (w == "pgup") backend.scan(scan::pgUp);
-    else if (w == "o1") backend.ch('o').enter().enter().esc();
-    else if (w.size() > 2 && w[1] == '=') backend.ch(w[0]).text(w.substr(2)).enter();
-    else if (w.size() == 5 && w.substr(1) == "-esc") backend.ch(w[0]).esc();
-    else ADD_FAILURE() << "unknown word " << w;
-  }
+  while (in >> w) playWord(backend, w);
 }
 
 struct Ending {
