@@ -31,6 +31,9 @@ FileCalls calls = realCalls;
 constexpr int mostLinksFollowed = 40;   // as the kernel's own limit
 constexpr std::size_t longestName = 255; // NAME_MAX of the usual Linux file systems
 constexpr std::string_view tempSuffix = ".vantor-XXXXXX";
+// More than any roster or object file: a file this large that took the roster's name is
+// neither held in memory to be put back nor copied as its backup.
+constexpr off_t largestKept = off_t(64) << 20;
 
 void readUpTo(int fd, std::size_t maxBytes, std::vector<uint8_t>& out) {
   out.assign(maxBytes, 0);
@@ -254,6 +257,7 @@ int writeInPlace(const std::string& target, std::span<const uint8_t> bytes) {
   if (fd < 0) return errno;
   struct stat st {};
   int error = ::fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? -1 : 0;
+  if (error == 0 && st.st_size > largestKept) error = EFBIG;
   std::vector<uint8_t> old;
   if (error == 0 && !readAll(fd, old)) error = errno;
   if (error == 0) {
@@ -267,7 +271,8 @@ int writeInPlace(const std::string& target, std::span<const uint8_t> bytes) {
 
 // A refusal of the directory's, not of the file's: the file itself may still be written.
 bool directoryOnlyRefusal(int error, const std::string& target) {
-  return (error == EACCES || error == EPERM) && ::access(target.c_str(), W_OK) == 0;
+  return (error == EACCES || error == EPERM) &&
+         ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 std::string reasonText(int error) {
@@ -365,6 +370,7 @@ bool copyReal(const std::string& from, const std::string& to, std::string& reaso
   struct stat st {};
   std::vector<uint8_t> bytes;
   int error = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? -1 : 0;
+  if (error == 0 && st.st_size > largestKept) error = EFBIG;
   if (error == 0 && !readAll(fd, bytes)) error = errno;
   if (fd >= 0) ::close(fd);
   if (error == 0) error = writeReplacement(to, st, bytes, true).error;

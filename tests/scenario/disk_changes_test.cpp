@@ -380,4 +380,22 @@ TEST_F(DiskChanges, NoRegularFileIsEverReplaced) {
   }
 }
 
+// A long name gives up its first characters to "...", so the box with its shadow still
+// ends by column 80 and the question is whole.
+TEST_F(DiskChanges, ALongNameKeepsTheBoxOnTheScreen) {
+  const std::string name = std::string(30, 'q') + ".chr";
+  samples::writeFile(name, loaded());
+  screen::TextScreen asked{};
+  ScriptedBackend backend;
+  backend.esc().ch('r').call([&] { fs::remove(name); });
+  backend.scan(scan::f2).call([&] { asked = liveScreen(); }).esc();
+  testsupport::runProgram(backend, {name});
+  const std::string text =
+      " ..." + std::string(18, 'Q') + ".CHR is no longer on disk. Write it again? (Y/N)";
+  ASSERT_EQ(text.size(), 70u); // the widest that fits
+  EXPECT_EQ(rowText(asked, 6, 8, 7 + int(text.size())), text);
+  EXPECT_EQ(charAt(asked, 79, 5), 0xBF); // the box's corner after the text and a blank
+  EXPECT_EQ(attrAt(asked, 80, 6), 0x08); // its shadow in the last column
+}
+
 } // namespace
