@@ -398,4 +398,61 @@ TEST_F(DiskChanges, ALongNameKeepsTheBoxOnTheScreen) {
   EXPECT_EQ(attrAt(asked, 80, 6), 0x08); // its shadow in the last column
 }
 
+// Which parts of a file's description tell it from another: all but the permission bits.
+TEST(FileIdentity, EveryFieldButThePermissionsCounts) {
+  platform::FileIdentity base;
+  base.known = base.present = true;
+  base.device = 3, base.inode = 7, base.size = 188, base.seconds = 1000, base.nanoseconds = 5;
+  base.mode = 0644;
+  struct Case {
+    const char* what;
+    void (*change)(platform::FileIdentity&);
+    bool same;
+  };
+  const std::vector<Case> cases = {
+      {"itself", [](platform::FileIdentity&) {}, true},
+      {"mode", [](platform::FileIdentity& id) { id.mode = 0600; }, true},
+      {"device", [](platform::FileIdentity& id) { ++id.device; }, false},
+      {"inode", [](platform::FileIdentity& id) { ++id.inode; }, false},
+      {"size", [](platform::FileIdentity& id) { ++id.size; }, false},
+      {"seconds", [](platform::FileIdentity& id) { ++id.seconds; }, false},
+      {"nanoseconds", [](platform::FileIdentity& id) { ++id.nanoseconds; }, false},
+      {"gone", [](platform::FileIdentity& id) { id.present = false; }, false},
+      {"unknown", [](platform::FileIdentity& id) { id.known = false; }, false},
+  };
+  for (const Case& c : cases) {
+    platform::FileIdentity other = base;
+    c.change(other);
+    EXPECT_EQ(platform::sameFile(base, other), c.same) << c.what;
+    EXPECT_EQ(platform::sameFile(other, base), c.same) << c.what;
+  }
+}
+
+TEST(FileIdentity, OfARealFile) {
+  TempDir dir;
+  samples::writeFile("A", loaded());
+  ::chmod("A", 0640);
+  const struct timespec times[2] = {{1234567890, 987654321}, {1234567890, 987654321}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, "A", times, 0), 0);
+  fs::create_symlink("A", "L");
+  struct stat st {};
+  ASSERT_EQ(::stat("A", &st), 0);
+  for (const char* name : {"A", "L"}) {
+    const platform::FileIdentity id = platform::fileIdentity(name);
+    EXPECT_TRUE(id.known && id.present) << name;
+    EXPECT_EQ(id.inode, uint64_t(st.st_ino)) << name;
+    EXPECT_EQ(id.device, uint64_t(st.st_dev)) << name;
+    EXPECT_EQ(id.size, loaded().size()) << name;
+    EXPECT_EQ(id.seconds, 1234567890) << name;
+    EXPECT_EQ(id.nanoseconds, 987654321) << name;
+    EXPECT_EQ(id.mode, 0640u) << name;
+  }
+  fs::remove("A");
+  for (const char* name : {"A", "L", "no/such/dir"}) {
+    const platform::FileIdentity id = platform::fileIdentity(name);
+    EXPECT_TRUE(id.known) << name;
+    EXPECT_FALSE(id.present) << name;
+  }
+}
+
 } // namespace
