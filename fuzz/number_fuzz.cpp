@@ -165,11 +165,13 @@ void checkDialog(const Input& in, std::string_view keys) {
   const int marker = screen::cellIndex(77 - int(roster::shownFileName().size()), 3);
   for (int i = 0; i < screen::cellCount; ++i)
     if (i != marker) FUZZ_REQUIRE(after.cells[std::size_t(i)] == before.cells[std::size_t(i)]);
-  // The marker is drawn while the box is open, so a box over it takes it away again when
-  // it closes; the sheet, which owns that case, draws the marker anew.
+  // The marker is drawn while the box is open, so a box (or its shadow, as wide as the
+  // shadow number) over it takes it away again when it closes; the sheet, which owns that
+  // case, draws the marker anew.
   const int boxLeft = std::clamp<int>(column, 1, 44), boxTop = std::clamp<int>(row, 1, 17);
+  const int boxRight = boxLeft + 36 + shadow;
   const int markerX = 77 - int(roster::shownFileName().size());
-  const bool covered = markerX >= boxLeft && markerX <= boxLeft + 38 && boxTop <= 3;
+  const bool covered = markerX >= boxLeft && markerX <= boxRight && boxTop <= 3;
   if (changed && !covered) FUZZ_REQUIRE(after.cells[std::size_t(marker)].ch == '*');
   FUZZ_REQUIRE(after.window.left == before.window.left && after.window.top == before.window.top &&
                after.window.right == before.window.right &&
