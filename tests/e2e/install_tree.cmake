@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix and checks that exactly the program, its
 # manual page, the examples, the changelog and the copyright file arrive, that the program is
-# stripped, and that the installed program runs on the installed examples.
+# stripped, compiler notes too, and that the installed program runs on the installed examples.
 # Run with -DBUILD_DIR=... -DPREFIX=... -DREADELF=... -P install_tree.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -19,13 +19,13 @@ if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed files: '${installed}', expected '${expected}'")
 endif()
 
-# No symbol table and no debug information left in the program.
+# No symbol table, no debug information and no compiler version notes left in the program.
 execute_process(COMMAND "${READELF}" --section-headers --wide "${PREFIX}/bin/vantor"
                 OUTPUT_VARIABLE sections RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT sections MATCHES "\\.text")
   message(FATAL_ERROR "readelf could not read the installed vantor: ${status}")
 endif()
-if(sections MATCHES "\\.symtab|\\.debug_")
+if(sections MATCHES "\\.symtab|\\.debug_|\\.comment")
   message(FATAL_ERROR "the installed vantor is not stripped:\n${sections}")
 endif()
 
