@@ -84,8 +84,8 @@ bench: build
 	  --minimal $(BUILD)/bench/minimal-curses $(BENCH_ARGS)
 
 # Configured afresh without a build type, so optimised, with Debian's hardening flags,
-# without the tests, and with the shared libraries that Debian keeps up to date; lintian
-# fails the target on an error.
+# without the tests, and with the shared libraries that Debian keeps up to date. lintian
+# shows every tag down to the pedantic ones, and fails the target on an error.
 deb:
 	@sh scripts/install-deps.sh deb
 	rm -rf $(DEB_BUILD)
@@ -94,7 +94,7 @@ deb:
 	    -DVANTOR_TESTS=OFF -DVANTOR_STATIC_LINK=OFF
 	cmake --build $(DEB_BUILD) -j $(JOBS)
 	rm -f $(DEB_BUILD)/vantor_*.deb
-	cd $(DEB_BUILD) && cpack -G DEB && lintian --fail-on error --info vantor_*.deb
+	cd $(DEB_BUILD) && cpack -G DEB && lintian --fail-on error --display-info --pedantic --info vantor_*.deb
 	cp $(DEB_BUILD)/vantor_*.deb .
 
 clean:
