@@ -3,11 +3,13 @@
 # Quiet and quick when everything is there already.
 #   install-deps.sh build   the editor alone (`make run`, `cmake -DVANTOR_TESTS=OFF`)
 #   install-deps.sh test    the tests as well: the clang sanitizer build, GoogleTest, tmux
+#                           (llvm brings llvm-symbolizer, without which the leak checker
+#                           cannot name, and so cannot pass over, the one leak it is told to)
 #   install-deps.sh deb     the Debian package (`make deb`) and its check
 # Without an argument: build and test.
 set -eu
 build="make g++ cmake ninja-build libncurses-dev"
-test="clang libclang-rt-dev libgtest-dev tmux python3 groff-base"
+test="clang libclang-rt-dev llvm libgtest-dev tmux python3 groff-base"
 deb="dpkg-dev file lintian"
 
 [ $# -eq 0 ] && set -- build test
