@@ -13,13 +13,29 @@ struct Known {
   Action action;
 };
 
-constexpr std::array<Known, 3> knownOptions = {{
+constexpr std::array<Known, 5> knownOptions = {{
     {"-l", "--list", Action::list},
+    {"", "--export", Action::exportJson},
+    {"", "--import", Action::importJson},
     {"-h", "--help", Action::help},
     {"-V", "--version", Action::version},
 }};
 
 bool looksLikeOption(const std::string& arg) { return arg.size() > 1 && arg.front() == '-'; }
+
+Options stop(Action action, std::string unknown = {}, std::string problem = {}) {
+  Options options;
+  options.action = action;
+  options.unknown = std::move(unknown);
+  options.problem = std::move(problem);
+  return options;
+}
+
+Action actionOf(const std::string& arg) {
+  for (const Known& known : knownOptions)
+    if (arg == known.shortForm || arg == known.longForm) return known.action;
+  return Action::unknownOption;
+}
 
 } // namespace
 
@@ -40,12 +56,20 @@ Options parseOptions(std::span<const std::string> args) {
       options.backup = true;
       continue;
     }
-    Action action = Action::unknownOption;
-    for (const Known& known : knownOptions)
-      if (arg == known.shortForm || arg == known.longForm) action = known.action;
-    if (action == Action::unknownOption) return {action, {}, arg};
-    if (action != Action::list) return {action, {}, {}};
-    options.action = Action::list;
+    const Action action = actionOf(arg);
+    if (action == Action::unknownOption) return stop(action, arg);
+    if (action == Action::help || action == Action::version) return stop(action);
+    if (action == Action::importJson && options.action == Action::importJson)
+      return stop(Action::misuse, {}, "--import can be given once only");
+    if (options.action != Action::edit && options.action != action)
+      return stop(Action::misuse, {}, "--list, --export and --import cannot be given together");
+    if (action == Action::importJson) {
+      if (next + 1 == args.size())
+        return stop(Action::misuse, {}, "--import needs a JSON document: a file, or - for "
+                                        "standard input");
+      options.importSource = args[++next];
+    }
+    options.action = action;
   }
   options.files.insert(options.files.end(), args.begin() + std::ptrdiff_t(next), args.end());
   return options;

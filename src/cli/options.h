@@ -8,21 +8,27 @@
 
 namespace cli {
 
-enum class Action { edit, list, help, version, unknownOption };
+// misuse: known options that cannot be followed together, or --import without its
+// document; `problem` says why.
+enum class Action { edit, list, exportJson, importJson, help, version, unknownOption, misuse };
 
 struct Options {
   Action action = Action::edit;
   // The arguments that are no options, in order: the first names the roster, the rest
   // is ignored.
   std::vector<std::string> files;
-  std::string unknown; // for unknownOption: the argument as typed
-  bool backup = false;  // -b, --backup: the first save keeps the file on disk as NAME~
+  std::string unknown;      // for unknownOption: the argument as typed
+  std::string importSource; // --import's document: a file, or "-" for standard input
+  std::string problem;      // for misuse
+  bool backup = false;      // -b, --backup: the first save keeps the file on disk as NAME~
 };
 
 // args: the arguments after the program name, read in order. Options may stand before
 // or after the file names, in their exact forms only; "--" ends them, and "-" alone is a
 // file name. -h and -V take effect at once, and so does an argument that starts with "-"
-// and is no option: nothing after them is looked at.
+// and is no option, or a misuse: nothing after them is looked at. --import takes the
+// argument after it as its document, whatever it looks like. Of --list, --export and
+// --import only one may be given (--list and --export as often as one likes, --import once).
 Options parseOptions(std::span<const std::string> args);
 
 } // namespace cli

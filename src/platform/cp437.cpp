@@ -93,6 +93,27 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
+constexpr char32_t notUtf8 = 0xFFFD;
+
+// One character from the front of text, which it then drops. Overlong forms, surrogates
+// and values past U+10FFFF are refused, so each character has one spelling only.
+char32_t takeUtf8(std::string_view& text) {
+  const auto lead = uint8_t(text[0]);
+  const std::size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3
+                             : lead < 0xF5 ? 4 : 0;
+  if (length == 0 || text.size() < length) return notUtf8;
+  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = uint8_t(text[k]);
+    if ((next & 0xC0) != 0x80) return notUtf8;
+    c = (c << 6) | (next & 0x3F);
+  }
+  constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < least[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return notUtf8;
+  text.remove_prefix(length);
+  return c;
+}
+
 } // namespace
 
 char32_t cp437ToUnicode(uint8_t code) { return glyph(code).unicode; }
@@ -126,6 +147,20 @@ std::string cp437FromLocale(std::string_view text) {
     out.push_back(!control && unicodeToCp437(char32_t(c), code) ? char(code) : '?');
   }
   return out;
+}
+
+bool cp437FromUtf8(std::string_view utf8, std::string& out, char32_t& refused) {
+  out.clear();
+  while (!utf8.empty()) {
+    const char32_t c = takeUtf8(utf8);
+    uint8_t code = 0;
+    if (c == notUtf8 || !unicodeToCp437(c, code)) {
+      refused = c;
+      return false;
+    }
+    out.push_back(char(code));
+  }
+  return true;
 }
 
 char cp437AcsLetter(uint8_t code) { return glyph(code).acs; }

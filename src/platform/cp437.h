@@ -22,6 +22,12 @@ bool unicodeToCp437(char32_t c, uint8_t& code);
 // "?".
 std::string cp437FromLocale(std::string_view text);
 
+// UTF-8 text as code page 437, each character as the code whose glyph it is above, so that
+// text shown as UTF-8 comes back byte for byte. False at the first character that has no
+// code (U+0000 included) or at bytes that are not well-formed UTF-8; `refused` is that
+// character, or U+FFFD for bad bytes.
+bool cp437FromUtf8(std::string_view utf8, std::string& out, char32_t& refused);
+
 // Outside a UTF-8 locale: the VT100 alternate-character-set letter for lines, corners,
 // tees, shades, blocks and arrows (double lines fall back to single ones), 0 for none.
 char cp437AcsLetter(uint8_t code);

@@ -379,6 +379,27 @@ bool copyReal(const std::string& from, const std::string& to, std::string& reaso
   return false;
 }
 
+// Nothing at all has the name, not even a link that leads nowhere.
+bool isMissingReal(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+// The exclusive create takes the name first, so that a file that appears meanwhile is
+// never overwritten; the contents then arrive as every save's do.
+bool createNewReal(const std::string& path, std::span<const uint8_t> bytes,
+                   std::string& reason) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  if (replaceReal(path, bytes, reason)) return true;
+  ::unlink(path.c_str());
+  return false;
+}
+
 std::vector<DirectoryEntry> listReal() {
   std::vector<DirectoryEntry> entries;
   DIR* dir = ::opendir(".");
@@ -394,13 +415,16 @@ std::vector<DirectoryEntry> listReal() {
   return entries;
 }
 
-bool readRegularReal(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out) {
-  return readRegular(path, O_RDONLY, false, maxBytes, out).empty();
+bool readRegularReal(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out,
+                     std::string& reason) {
+  reason = readRegular(path, O_RDONLY, false, maxBytes, out);
+  return reason.empty();
 }
 
 constexpr FileServices realServices{matchNameReal,   readWritableReal, replaceReal,
                                     listReal,        readRegularReal,  identityReal,
-                                    createReal,      copyReal};
+                                    createReal,      copyReal,         isMissingReal,
+                                    createNewReal};
 FileServices services = realServices;
 
 } // namespace
@@ -420,9 +444,16 @@ bool replaceFile(const std::string& path, std::span<const uint8_t> bytes, std::s
 
 std::vector<DirectoryEntry> listCurrentDirectory() { return services.listCurrentDirectory(); }
 
-bool readRegularFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out) {
-  return services.readRegularFile(path, maxBytes, out);
+bool readRegularFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out,
+                     std::string& reason) {
+  return services.readRegularFile(path, maxBytes, out, reason);
 }
+
+bool readRegularFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out) {
+  std::string reason;
+  return readRegularFile(path, maxBytes, out, reason);
+}
+
 
 FileIdentity fileIdentity(const std::string& path) {
   return services.fileIdentity ? services.fileIdentity(path) : FileIdentity{};
@@ -443,6 +474,15 @@ bool createFile(const std::string& path, std::span<const uint8_t> bytes, uint32_
 
 bool copyFile(const std::string& from, const std::string& to, std::string& reason) {
   if (services.copyFile) return services.copyFile(from, to, reason);
+  reason = std::strerror(ENOSYS);
+  return false;
+}
+
+// A table without it cannot tell, and a roster is then taken to be there.
+bool isMissing(const std::string& path) { return services.isMissing && services.isMissing(path); }
+
+bool createNewFile(const std::string& path, std::span<const uint8_t> bytes, std::string& reason) {
+  if (services.createNewFile) return services.createNewFile(path, bytes, reason);
   reason = std::strerror(ENOSYS);
   return false;
 }

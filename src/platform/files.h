@@ -63,6 +63,15 @@ bool copyFile(const std::string& from, const std::string& to, std::string& reaso
 // empty, no "/"), "~" otherwise.
 std::string backupSuffix();
 
+// True when nothing at all has the name, not even a link that leads nowhere.
+bool isMissing(const std::string& path);
+
+// Makes a file that does not exist yet and fills it as replaceFile does, with the mode a
+// newly created file gets (0666 less the umask). The name is taken with an exclusive
+// create first, so a file that appears meanwhile is never overwritten. On failure returns
+// false with the reason, and nothing is left behind.
+bool createNewFile(const std::string& path, std::span<const uint8_t> bytes, std::string& reason);
+
 struct DirectoryEntry {
   std::string name;
   bool readOnly = false; // no write permission bit at all
@@ -72,7 +81,9 @@ struct DirectoryEntry {
 std::vector<DirectoryEntry> listCurrentDirectory();
 
 // Reads a regular file for reading only; false when it cannot be opened or is not a
-// regular file.
+// regular file, with `reason` saying why as readWritableFile does.
+bool readRegularFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out,
+                     std::string& reason);
 bool readRegularFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out);
 
 // The services above as a table, so that a whole program run can be served from files
@@ -86,12 +97,15 @@ struct FileServices {
                       std::string& reason);
   std::vector<DirectoryEntry> (*listCurrentDirectory)();
   bool (*readRegularFile)(const std::string& path, std::size_t maxBytes,
-                          std::vector<uint8_t>& out);
+                          std::vector<uint8_t>& out, std::string& reason);
   // Later additions; a table that leaves them out gets "cannot tell" and refusals.
   FileIdentity (*fileIdentity)(const std::string& path);
   bool (*createFile)(const std::string& path, std::span<const uint8_t> bytes, uint32_t mode,
                      std::string& reason);
   bool (*copyFile)(const std::string& from, const std::string& to, std::string& reason);
+  bool (*isMissing)(const std::string& path);
+  bool (*createNewFile)(const std::string& path, std::span<const uint8_t> bytes,
+                        std::string& reason);
 };
 FileServices& fileServices();
 void resetFileServices();

@@ -34,22 +34,23 @@ std::string saveFailureText(const std::string& reason) {
 }
 
 // Keeps the file as it is on disk before the run's first save touches it. A roster that
-// is gone has nothing to keep. False, with the error box shown, when it cannot be made.
-bool keepBackup() {
+// is gone, or was never there, has nothing to keep.
+bool makeBackup(std::string& reason) {
   if (!state.backupOnSave || state.backupMade) return true;
   const platform::FileIdentity now = platform::fileIdentity(state.rosterPath);
-  if (now.known && !now.present) return true;
-  std::string reason;
-  if (platform::copyFile(state.rosterPath, backupPath(), reason)) return true;
-  screen::showStatus(mainStatusText);
-  screen::showError(failureText(" Can't make the backup ", shownBackupName(), reason));
-  return false;
+  if (!state.onDisk || (now.known && !now.present)) return true;
+  return platform::copyFile(state.rosterPath, backupPath(), reason);
 }
 
-// The roster's bytes go to disk: into the file as it stands, or as a new file when it
-// has gone (with the permission bits it was read with).
-bool writeRoster(std::string& reason) {
+// The roster's bytes go to disk: into the file as it stands, as a new file when it has
+// gone (with the permission bits it was read with), or as the first file of a roster
+// that --import makes.
+bool writeBytes(std::string& reason) {
   const std::vector<uint8_t> bytes = rosterBytes();
+  if (!state.onDisk) {
+    state.onDisk = platform::createNewFile(state.rosterPath, bytes, reason);
+    return state.onDisk;
+  }
   const platform::FileIdentity now = platform::fileIdentity(state.rosterPath);
   if (now.known && !now.present && state.identity.present)
     return platform::createFile(state.rosterPath, bytes, state.identity.mode, reason);
@@ -81,12 +82,17 @@ std::string shownFileName() {
   return "..." + name.substr(name.size() - (longestShownName - 3));
 }
 
-LoadResult loadRoster(std::string& reason) {
+LoadResult loadRoster(std::string& reason, Access access) {
   // From here on the roster is read and saved under the name it really has on disk.
   state.rosterPath = platform::matchNameIgnoringCase(state.rosterPath);
   std::vector<uint8_t> bytes;
-  if (!platform::readWritableFile(state.rosterPath, recordSize * rosterCapacity, bytes, reason))
-    return LoadResult::cannotAccess;
+  state.onDisk = !(access == Access::createIfMissing && platform::isMissing(state.rosterPath));
+  const std::size_t most = recordSize * rosterCapacity;
+  const bool read =
+      !state.onDisk || (access == Access::readOnly
+                            ? platform::readRegularFile(state.rosterPath, most, bytes, reason)
+                            : platform::readWritableFile(state.rosterPath, most, bytes, reason));
+  if (!read) return LoadResult::cannotAccess;
   state.identity = platform::fileIdentity(state.rosterPath);
   state.recordCount = uint8_t(bytes.size() / recordSize);
   for (std::size_t i = 0; i < state.recordCount; ++i)
@@ -137,18 +143,26 @@ DiskState diskState() {
 std::string backupPath() { return state.rosterPath + platform::backupSuffix(); }
 std::string shownBackupName() { return state.rosterFileName + platform::backupSuffix(); }
 
+SaveResult writeRoster(std::string& reason) {
+  if (!makeBackup(reason)) return SaveResult::backupFailed;
+  if (!writeBytes(reason)) return SaveResult::writeFailed;
+  state.identity = platform::fileIdentity(state.rosterPath);
+  state.backupMade = true;
+  return SaveResult::ok;
+}
+
 bool saveRoster() {
   screen::showStatus(" Saving...");
   screen::presentScreen(); // a slow disk must not keep the message in memory only
-  if (!keepBackup()) return false;
   std::string reason;
-  if (!writeRoster(reason)) {
+  const SaveResult saved = writeRoster(reason);
+  if (saved != SaveResult::ok) {
     screen::showStatus(mainStatusText);
-    screen::showError(saveFailureText(reason));
+    screen::showError(saved == SaveResult::backupFailed
+                          ? failureText(" Can't make the backup ", shownBackupName(), reason)
+                          : saveFailureText(reason));
     return false;
   }
-  state.identity = platform::fileIdentity(state.rosterPath);
-  state.backupMade = true;
   noteSaved();
   markModified(false);
   screen::showStatus(mainStatusText);

@@ -27,6 +27,7 @@ struct Roster {
   platform::FileIdentity identity{}; // the file as the load or the last save left it
   bool backupOnSave = false;         // -b: keep the file on disk as NAME~ first
   bool backupMade = false;           // the run's first successful save has been made
+  bool onDisk = true; // false while a roster that --import makes is not yet written
 };
 
 Roster& roster();
@@ -43,9 +44,14 @@ std::string nameText(int slot);
 // box keep their last characters behind "...".
 std::string shownFileName();
 
+// How the roster is opened. The editor and --import write it back, so it must be writable;
+// --list and --export only read it. `createIfMissing`: a roster that does not exist yet
+// starts with no records (noCharacters) and the first write creates it.
+enum class Access { readWrite, readOnly, createIfMissing };
+
 enum class LoadResult { ok, cannotAccess, noCharacters };
 // Reads rosterPath. On cannotAccess, `reason` says why in the system's words.
-LoadResult loadRoster(std::string& reason);
+LoadResult loadRoster(std::string& reason, Access access = Access::readWrite);
 LoadResult loadRoster();
 // The message for a failed load, naming the roster as `name`.
 std::string loadMessage(LoadResult result, const std::string& name);
@@ -62,6 +68,13 @@ DiskState diskState();
 std::string backupPath();
 std::string shownBackupName();
 
+// The save without the screen, for the editor's save and --import alike: the backup
+// first when backupOnSave asks for one (the run's first save of a file on disk), then the
+// bytes through a temporary file and a rename, keeping permission bits, owner and links;
+// a roster not yet on disk is created. On failure the file is as it was and `reason` says
+// why in the system's words.
+enum class SaveResult { ok, backupFailed, writeFailed };
+SaveResult writeRoster(std::string& reason);
 // Writes the roster; on failure shows the error box and keeps the unsaved-changes flag.
 // A roster no longer on disk is written again with the permission bits it had.
 bool saveRoster();

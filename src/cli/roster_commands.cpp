@@ -1,0 +1,121 @@
+// The roster without the editor. Reading only needs a readable roster; --import needs a
+// writable one, or none yet. Nothing is written before the document has been read whole
+// and every character has found its slot.
+#include "cli/roster_commands.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <vector>
+
+#include "cli/roster_json.h"
+#include "cli/roster_list.h"
+#include "roster/roster.h"
+
+namespace cli {
+namespace {
+
+// Far beyond any roster's document (100 characters take some 200 KB), but a bound on what
+// a mistaken file or endless pipe can make the program hold.
+constexpr std::size_t largestDocument = 16 * 1024 * 1024;
+
+// The roster named by files[0] (ROSTER.CHR without one). Messages name it as typed, with
+// the system's reason, as the editor's start-up does.
+bool openRoster(std::span<const std::string> files, roster::Access access, std::ostream& errors) {
+  roster::Roster& r = roster::roster();
+  r.rosterPath = files.empty() ? std::string(roster::defaultRosterName) : files[0];
+  r.rosterFileName = r.rosterPath;
+  std::string reason;
+  const roster::LoadResult loaded = roster::loadRoster(reason, access);
+  if (loaded == roster::LoadResult::ok) return true;
+  // A roster being filled by --import may be empty, or not there at all yet.
+  if (loaded == roster::LoadResult::noCharacters && access == roster::Access::createIfMissing)
+    return true;
+  errors << "vantor: " << roster::loadMessage(loaded, r.rosterFileName);
+  if (loaded == roster::LoadResult::cannotAccess && !reason.empty()) errors << " (" << reason << ')';
+  errors << '\n';
+  return false;
+}
+
+bool readAll(std::istream& in, std::string& text, std::string& reason) {
+  text.clear();
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, std::size_t(in.gcount()));
+    if (text.size() > largestDocument) {
+      reason = "larger than 16 MiB, which no roster's document is";
+      return false;
+    }
+  }
+  if (!in.bad()) return true;
+  reason = errno != 0 ? std::strerror(errno) : "read error";
+  return false;
+}
+
+bool readSource(const std::string& source, std::istream& in, std::string& text,
+                std::string& reason) {
+  if (source == "-") return readAll(in, text, reason);
+  errno = 0;
+  std::ifstream file(source, std::ios::binary);
+  if (!file) {
+    reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
+    return false;
+  }
+  return readAll(file, text, reason);
+}
+
+int report(const std::vector<std::string>& problems, std::ostream& errors) {
+  for (const std::string& problem : problems) errors << "vantor: " << problem << '\n';
+  return 1;
+}
+
+} // namespace
+
+int finishOutput(std::ostream& out, std::ostream& errors) {
+  out.flush();
+  if (out) return 0;
+  errors << "vantor: cannot write to standard output\n";
+  return 1;
+}
+
+int listRoster(std::span<const std::string> files, std::ostream& out, std::ostream& errors) {
+  if (!openRoster(files, roster::Access::readOnly, errors)) return 1;
+  out << rosterTable();
+  return finishOutput(out, errors);
+}
+
+int exportRoster(std::span<const std::string> files, std::ostream& out, std::ostream& errors) {
+  if (!openRoster(files, roster::Access::readOnly, errors)) return 1;
+  out << exportDocument();
+  return finishOutput(out, errors);
+}
+
+int importRoster(const std::string& source, std::span<const std::string> files,
+                 std::istream& in, std::ostream& errors) {
+  if (!openRoster(files, roster::Access::createIfMissing, errors)) return 1;
+  std::string text, reason;
+  if (!readSource(source, in, text, reason)) {
+    errors << "vantor: cannot read " << (source == "-" ? "standard input" : source) << ": "
+           << reason << '\n';
+    return 1;
+  }
+  std::vector<ImportedCharacter> characters;
+  std::vector<std::string> problems;
+  if (!readDocument(text, characters, problems) || !placeCharacters(characters, problems))
+    return report(problems, errors);
+  switch (roster::writeRoster(reason)) {
+  case roster::SaveResult::ok: return 0;
+  case roster::SaveResult::backupFailed:
+    errors << "vantor: Can't make the backup " << roster::shownBackupName() << ": " << reason
+           << ".\n";
+    return 1;
+  case roster::SaveResult::writeFailed:
+    errors << "vantor: Can't save " << roster::roster().rosterFileName << ": " << reason << ".\n";
+    return 1;
+  }
+  return 1;
+}
+
+} // namespace cli
