@@ -345,6 +345,8 @@ void readCharacter(const Json& c, const std::string& path, ImportedCharacter& ou
   const std::size_t before = problems.size();
   CharacterRecord& r = out.record;
   if (c.contains("raw")) readRaw(r, c["raw"], at(path, "raw"), problems);
+  // Without its raw bytes nothing tells which values the record held.
+  if (problems.size() != before) return;
   if (c.contains("slot")) {
     int64_t slot = 0;
     if (readInteger(c["slot"], at(path, "slot"), problems, slot)) {
