@@ -284,17 +284,21 @@ TEST(RosterImport, WrongShapesAndUnknownKeysAreRefused) {
   });
 }
 
+// The place is the line and the column (in bytes, from 1) of the last character read, as
+// the JSON library counts them; the words after it are the library's own, so only their
+// start is pinned here.
 TEST(RosterImport, TextThatIsNotJsonIsPlacedByLineAndColumn) {
   const struct {
     std::string text;
-    std::string problem;
+    std::string start; // of the whole report
   } cases[] = {
-      {"", "JSON:1:1: syntax error while parsing value - unexpected end of input; expected "
-           "'[', '{', or a literal"},
+      {"", "JSON:1:1: syntax error while parsing value - unexpected end of input"},
       {"{\"format\": \"vantor-roster\",\n  \"version\": 1 2}",
-       "JSON:2:15: syntax error while parsing object - unexpected number literal; expected '}'"},
-      {"{\"a\": 1}\nx", "JSON:2:1: syntax error while parsing value - invalid literal; last read: 'x'"
-                        "; expected end of input"},
+       "JSON:2:16: syntax error while parsing object - unexpected number literal"},
+      {"{\"a\": 1}\nx", "JSON:2:1: syntax error while parsing value - invalid literal"},
+      {"{\"a\": [1,\n\n   ]}", "JSON:3:4: syntax error while parsing value - unexpected ']'"},
+      {"{\"name\": \"\xC3\"}", "JSON:1:12: syntax error while parsing value - invalid string: "
+                                "ill-formed UTF-8 byte"},
       {"{\"a\": 1, \"b\": [{\"c\": 1, \"c\": 2}], \"a\": 3}",
        "b[0].c: given twice\na: given twice"},
   };
@@ -302,9 +306,11 @@ TEST(RosterImport, TextThatIsNotJsonIsPlacedByLineAndColumn) {
     std::vector<cli::ImportedCharacter> characters;
     std::vector<std::string> problems;
     EXPECT_FALSE(cli::readDocument(c.text, characters, problems)) << c.text;
+    EXPECT_TRUE(characters.empty()) << c.text;
     std::string got;
     for (const auto& p : problems) got += (got.empty() ? "" : "\n") + p;
-    EXPECT_EQ(got, c.problem) << c.text;
+    EXPECT_EQ(got.substr(0, c.start.size()), c.start) << c.text;
+    EXPECT_EQ(got.find('\n', c.start.size()), std::string::npos) << "one report only: " << got;
   }
 }
 
