@@ -140,7 +140,8 @@ TEST(CommandLine, ArgumentsChooseWhatRunsAndWhichRosterOpens) {
 
 TEST(CommandLine, UsageNamesEveryOption) {
   const std::string usage = cli::usageText();
-  for (const char* option : {"-h, --help", "-V, --version", "-l, --list", "--  "})
+  for (const char* option : {"-h, --help", "-V, --version", "-l, --list", "    --export  ",
+                             "    --import JSON  ", "--  "})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_EQ(usage.substr(0, usage.find('\n')), "Usage: vantor [OPTION]... [FILE]");
 }
@@ -154,7 +155,7 @@ TEST(CommandLine, OutputThatCannotBeWrittenFails) {
   TempDir dir;
   dir.write("ROSTER.CHR", samples::rosterFile({CharacterBuilder("Ann").build()}));
   for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"-l"}, {"-h"}, {"-V"}}) {
+       std::vector<std::vector<std::string>>{{"-l"}, {"--export"}, {"-h"}, {"-V"}}) {
     RefusingBuffer buffer;
     std::ostream refusing(&buffer);
     const Outcome o = run(args, &refusing);

@@ -1,1 +1,400 @@
+// --export and --import through the command line: the roster files they read and write,
+// what reaches standard output and standard error, and the exit status. The document's
+// own rules are in roster_json_test; here they meet real files.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/command_line.h"
+#include "roster/roster.h"
+#include "run_editor.h"
+#include "sample_data.h"
+#include "screen/text_screen.h"
+
+using Json = nlohmann::ordered_json;
+using roster::CharacterRecord;
+using samples::Bytes;
+using samples::CharacterBuilder;
+using testsupport::ScriptedBackend;
+using testsupport::TempDir;
+
+namespace {
+
+struct Ran {
+  int status = -1;
+  std::string out, errors;
+};
+
+// vantor with `args`, standard input reading `input`. These commands never take the
+// display.
+Ran vantor(const std::vector<std::string>& args, const std::string& input = "") {
+  testsupport::resetAll();
+  ScriptedBackend backend;
+  std::istringstream in(input);
+  std::ostringstream out, errors;
+  Ran ran;
+  ran.status = cli::runCommandLine(args, backend, in, out, errors);
+  EXPECT_FALSE(backend.opened());
+  ran.out = out.str();
+  ran.errors = errors.str();
+  return ran;
+}
+
+Bytes bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+
+// What any save of the roster in `file` writes: its occupied whole records among the
+// first 100, in order.
+Bytes savedForm(const Bytes& file) {
+  Bytes out;
+  const std::size_t records = std::min<std::size_t>(file.size() / 94, 100);
+  for (std::size_t i = 0; i < records; ++i)
+    if (file[94 * i] != 0) out.insert(out.end(), file.begin() + long(94 * i),
+                                      file.begin() + long(94 * (i + 1)));
+  return out;
+}
+
+std::string exported(const std::string& roster) {
+  const Ran ran = vantor({"--export", roster});
+  EXPECT_EQ(ran.status, 0) << ran.errors;
+  EXPECT_EQ(ran.errors, "");
+  return ran.out;
+}
+
+void importInto(const std::string& roster, const std::string& document) {
+  const Ran ran = vantor({"--import", "-", roster}, document);
+  EXPECT_EQ(ran.status, 0) << ran.errors;
+  EXPECT_EQ(ran.errors, "");
+  EXPECT_EQ(ran.out, "");
+}
+
+// The editor's own save of `name`: F2 after the title screen, then quit.
+Bytes savedByEditor(const TempDir& dir, const std::string& name) {
+  ScriptedBackend backend;
+  backend.esc().scan(screen::scan::f2).scan(screen::scan::altX);
+  const testsupport::RunResult run = testsupport::runProgram(backend, {name});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_FALSE(run.exhausted);
+  return dir.read(name);
+}
+
+// The sample roster holds an empty slot, which every save drops; so the round trip gives
+// what the editor's F2 writes, and from then on the file itself.
+TEST(JsonRoundTrip, TheSampleRosterComesBackAsTheEditorSavesIt) {
+  TempDir dir;
+  const Bytes sample = samples::sampleRoster();
+  for (const char* name : {"ORIGINAL.CHR", "COPY.CHR", "F2.CHR"}) dir.write(name, sample);
+  const std::string document = exported("ORIGINAL.CHR");
+  importInto("COPY.CHR", document);
+  importInto("NEW.CHR", document); // a roster that was not there
+  const Bytes f2 = savedByEditor(dir, "F2.CHR");
+  EXPECT_EQ(f2, savedForm(sample));
+  EXPECT_EQ(dir.read("COPY.CHR"), f2);
+  EXPECT_EQ(dir.read("NEW.CHR"), f2);
+  EXPECT_EQ(dir.read("ORIGINAL.CHR"), sample);
+  importInto("COPY.CHR", exported("COPY.CHR"));
+  EXPECT_EQ(dir.read("COPY.CHR"), f2);
+}
+
+// Random bytes: names without a zero byte or with any code, races and levels no dialog
+// would write, empty slots, short tails, more than 100 records.
+TEST(JsonRoundTrip, RostersOfRandomBytesComeBackByteForByte) {
+  TempDir dir;
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const bool whole = seed % 2 == 0; // whole records, none empty: the file is a save's
+    const std::size_t size = whole ? 94 * (1 + random() % 100) : random() % 9700;
+    Bytes file(size);
+    for (uint8_t& b : file) b = uint8_t(random());
+    for (std::size_t at = 0; whole && at < size; at += 94)
+      if (file[at] == 0) file[at] = 1;
+    dir.write("RANDOM.CHR", file);
+    dir.write("COPY.CHR", file);
+    if (savedForm(file).empty()) {
+      const Ran ran = vantor({"--export", "RANDOM.CHR"});
+      EXPECT_EQ(ran.status, 1);
+      EXPECT_EQ(ran.errors, "vantor: There are no characters in RANDOM.CHR.\n");
+      continue;
+    }
+    const std::string document = exported("RANDOM.CHR");
+    importInto("COPY.CHR", document);
+    EXPECT_EQ(dir.read("COPY.CHR"), whole ? file : savedForm(file));
+    std::filesystem::remove(dir.path() / "NEW.CHR");
+    importInto("NEW.CHR", document);
+    EXPECT_EQ(dir.read("NEW.CHR"), savedForm(file));
+  }
+}
+
+// The roster every import case starts from: Ann in slot 1, an empty slot 2, Bob in 3.
+const CharacterRecord ann = CharacterBuilder("Ann").level(4).gold(77).build();
+const CharacterRecord bob = CharacterBuilder("Bob").race(2).charClass(3).build();
+Bytes baseRoster() { return samples::rosterFile({ann, samples::emptyRecord(), bob}); }
+
+// The exported document of the base roster, changed by `edit`.
+std::function<std::string(const std::string&)> edited(std::function<void(Json&)> edit) {
+  return [edit](const std::string& exportedText) {
+    Json doc = Json::parse(exportedText);
+    edit(doc);
+    return doc.dump(2);
+  };
+}
+
+std::function<std::string(const std::string&)> literal(std::string document) {
+  return [document](const std::string&) { return document; };
+}
+
+std::string header(const std::string& characters) {
+  return R"({"format": "vantor-roster", "version": 1, "characters": [)" + characters + "]}";
+}
+
+CharacterRecord made(const std::function<void(CharacterRecord&)>& fill) {
+  CharacterRecord r;
+  fill(r);
+  return r;
+}
+
+std::string hexOf(const CharacterRecord& r) {
+  std::string hex;
+  for (uint8_t b : r.bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    hex += digits[b >> 4];
+    hex += digits[b & 15];
+  }
+  return hex;
+}
+
+struct ImportCase {
+  const char* what;
+  std::function<std::string(const std::string&)> document; // from the base's export
+  std::vector<CharacterRecord> after;                        // the file's records
+  std::string errors; // when not empty: the import fails with these words (or, for a
+                      // syntax error, words that start so) and the file is untouched
+};
+
+TEST(JsonImport, DocumentsChangeTheBytesTheyNameOrNothingAtAll) {
+  const CharacterRecord richAnn = made([](CharacterRecord& r) {
+    r = ann;
+    r.setGold(5000);
+  });
+  const CharacterRecord cid = made([](CharacterRecord& r) {
+    r.setName("Cid");
+    r.setRace(2);
+    r.setCharClass(3);
+    r.setLevel(3);
+    r.setMaxHP(20);
+  });
+  const CharacterRecord aerwen = made([](CharacterRecord& r) {
+    r = bob;
+    r.setName("\x92rwen \x81"); // Æ and ü in code page 437
+  });
+  const std::string c0 = "vantor: characters[0]";
+  std::string ninetyNine;
+  for (int i = 0; i < 99; ++i) ninetyNine += std::string(i ? "," : "") + R"({"name": "N"})";
+  const std::vector<ImportCase> cases = {
+      {"as exported: only the empty slot goes, as in every save", edited([](Json&) {}),
+       {ann, bob}, ""},
+      {"gold, as jq would set it",
+       edited([](Json& d) { d["characters"][0]["gold"] = 5000; }), {richAnn, bob}, ""},
+      {"a new character fills the empty slot",
+       literal(header(R"({"name": "Cid", "race": "Dwarf", "class": "Bard", "level": 3,
+                        "maxHP": 20})")),
+       {ann, cid, bob}, ""},
+      {"a slot past the end", literal(header(R"({"slot": 7, "raw": ")" + hexOf(cid) + "\"}")),
+       {ann, bob, cid}, ""},
+      {"raw alone replaces a slot byte for byte",
+       literal(header(R"({"slot": 3, "raw": ")" + hexOf(cid) + "\"}")), {ann, cid}, ""},
+      {"a name beyond ASCII",
+       edited([](Json& d) { d["characters"][1]["name"] = "\u00C6rwen \u00FC"; }),
+       {ann, aerwen}, ""},
+      {"no characters rewrites the roster as it is", literal(header("")), {ann, bob}, ""},
+      {"a slot alone starts from zeros, which is no character",
+       literal(header(R"({"slot": 1, "gold": 5000})")), {},
+       c0 + ": has no name (a record whose first byte is 0 is an empty slot)\n"},
+      {"not JSON", literal("{\"format\": \"vantor-roster\",\n  \"version\": 1,,"), {},
+       "vantor: JSON:2:16: syntax error while parsing object key"},
+      {"an unknown key", edited([](Json& d) { d["characters"][0]["glod"] = 1; }), {},
+       c0 + ".glod: unknown key\n"},
+      {"a value out of range", edited([](Json& d) { d["characters"][1]["level"] = 0; }), {},
+       "vantor: characters[1].level: 0 is out of range (1 to 99)\n"},
+      {"a wrong type", edited([](Json& d) { d["characters"][0]["gold"] = "lots"; }), {},
+       c0 + ".gold: must be a whole number, not \"lots\"\n"},
+      {"a slot outside the roster", literal(header(R"({"slot": 0, "name": "Z"})")), {},
+       c0 + ".slot: 0 is out of range (1 to 100)\n"},
+      {"more than 100 characters", literal(header(ninetyNine)), {},
+       "vantor: characters[98]: no room: a roster holds 100 characters at most\n"},
+      {"a name code page 437 cannot hold",
+       edited([](Json& d) { d["characters"][0]["name"] = "\u20ACuro"; }), {},
+       c0 + ".name: \"\u20ACuro\" holds U+20AC, which code page 437 has no character for\n"},
+      {"one bad character spoils the whole document",
+       edited([](Json& d) {
+         d["characters"][0]["gold"] = 1;
+         d["characters"][1]["race"] = "Orc";
+       }),
+       {},
+       "vantor: characters[1].race: \"Orc\" is not a race (Human, Elf, Dwarf, Hobbit, "
+       "Half-elf, Half-orc, Gnome)\n"},
+      {"another format", edited([](Json& d) { d["format"] = "roster"; }), {},
+       "vantor: format: must be \"vantor-roster\", not \"roster\"\n"},
+  };
+  TempDir dir;
+  for (const ImportCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("ROSTER.CHR", baseRoster());
+    const std::string document = c.document(exported("ROSTER.CHR"));
+    const Ran ran = vantor({"--import", "-"}, document);
+    EXPECT_EQ(ran.out, "");
+    if (c.errors.empty()) {
+      EXPECT_EQ(ran.status, 0) << ran.errors;
+      EXPECT_EQ(ran.errors, "");
+      EXPECT_EQ(dir.read("ROSTER.CHR"), samples::rosterFile(c.after));
+    } else {
+      EXPECT_EQ(ran.status, 1);
+      if (c.errors.back() == '\n') EXPECT_EQ(ran.errors, c.errors);
+      else EXPECT_EQ(ran.errors.substr(0, c.errors.size()), c.errors) << ran.errors;
+      EXPECT_EQ(dir.read("ROSTER.CHR"), baseRoster());
+    }
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"ROSTER.CHR"}) << "no file left behind";
+  }
+}
+
+// Exporting and listing only read: a roster without write permission is fine for them,
+// and stays as it was. Importing into it is refused as the editor refuses it.
+TEST(JsonCommands, ExportAndListReadARosterTheEditorCannotWrite) {
+  TempDir dir;
+  dir.write("ROSTER.CHR", baseRoster());
+  const std::string writable = exported("ROSTER.CHR");
+  const std::string listed = vantor({"--list"}).out;
+  ASSERT_EQ(::chmod((dir.path() / "ROSTER.CHR").c_str(), 0444), 0);
+  EXPECT_EQ(exported("ROSTER.CHR"), writable);
+  const Ran list = vantor({"-l"});
+  EXPECT_EQ(list.status, 0) << list.errors;
+  EXPECT_EQ(list.out, listed);
+  const Ran import = vantor({"--import", "-"}, writable);
+  EXPECT_EQ(import.status, 1);
+  EXPECT_EQ(import.errors, "vantor: Can't access ROSTER.CHR. Make sure it's present and not "
+                           "read-only. (read-only)\n");
+  EXPECT_EQ(dir.read("ROSTER.CHR"), baseRoster());
+  struct stat st {};
+  ASSERT_EQ(::stat((dir.path() / "ROSTER.CHR").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+TEST(JsonCommands, ARosterThatIsNotThereIsMadeByImportAlone) {
+  TempDir dir;
+  dir.write("ROSTER.CHR", baseRoster());
+  const std::string document = exported("ROSTER.CHR");
+  const Ran missing = vantor({"--export", "new.chr"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.errors, "vantor: Can't access new.chr. Make sure it's present and not "
+                            "read-only. (No such file or directory)\n");
+  // A document that fails makes nothing; nor does a link that leads nowhere.
+  EXPECT_EQ(vantor({"--import", "-", "new.chr"}, header("3")).status, 1);
+  std::filesystem::create_symlink("nowhere.chr", dir.path() / "LINK.CHR");
+  const Ran dangling = vantor({"--import", "-", "LINK.CHR"}, document);
+  EXPECT_EQ(dangling.status, 1);
+  EXPECT_EQ(dangling.errors, "vantor: Can't access LINK.CHR. Make sure it's present and not "
+                             "read-only. (No such file or directory)\n");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"LINK.CHR", "ROSTER.CHR"}));
+  const mode_t mask = ::umask(022);
+  importInto("new.chr", document);
+  ::umask(mask);
+  EXPECT_EQ(dir.read("new.chr"), savedForm(baseRoster()));
+  struct stat st {};
+  ASSERT_EQ(::stat((dir.path() / "new.chr").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+// The import writes as the editor's save does: through a link to the file it leads to,
+// with that file's permission bits.
+TEST(JsonCommands, ImportKeepsLinksAndPermissionBits) {
+  TempDir dir;
+  dir.write("REAL.CHR", baseRoster());
+  ASSERT_EQ(::chmod((dir.path() / "REAL.CHR").c_str(), 0640), 0);
+  std::filesystem::create_symlink("REAL.CHR", dir.path() / "LINK.CHR");
+  importInto("LINK.CHR", edited([](Json& d) { d["characters"][0]["gold"] = 5000; })(
+                             exported("REAL.CHR")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "LINK.CHR"));
+  CharacterRecord rich = ann;
+  rich.setGold(5000);
+  EXPECT_EQ(dir.read("REAL.CHR"), samples::rosterFile({rich, bob}));
+  struct stat st {};
+  ASSERT_EQ(::stat((dir.path() / "REAL.CHR").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// Where the document comes from, where the roster's name stands, and command lines that
+// cannot be followed.
+TEST(JsonCommands, TheDocumentIsAFileOrStandardInput) {
+  TempDir dir;
+  dir.write("A.CHR", baseRoster());
+  const std::string document =
+      edited([](Json& d) { d["characters"][0]["gold"] = 5000; })(exported("A.CHR"));
+  CharacterRecord rich = ann;
+  rich.setGold(5000);
+  const Bytes changed = samples::rosterFile({rich, bob});
+  dir.write("doc.json", bytesOf(document));
+  const std::string usageLine = "Usage: vantor [OPTION]... [FILE]\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string errors;
+  } cases[] = {
+      {{"--import", "doc.json", "A.CHR"}, "", 0, ""},
+      {{"A.CHR", "--import", "doc.json"}, "", 0, ""},
+      {{"--import", "-", "A.CHR"}, document, 0, ""},
+      {{"--import", "-", "--", "A.CHR"}, document, 0, ""},
+      {{"--import", "-", "A.CHR"}, "", 1,
+       "vantor: JSON:1:1: syntax error while parsing value - unexpected end of input; "
+       "expected '[', '{', or a literal\n"},
+      {{"--import", "nope.json", "A.CHR"}, "", 1,
+       "vantor: cannot read nope.json: No such file or directory\n"},
+      {{"--import", ".", "A.CHR"}, "", 1, "vantor: cannot read .: Is a directory\n"},
+      {{"--import"}, "", 2,
+       "vantor: --import needs a JSON document: a file, or - for standard input\n" + usageLine},
+      {{"--import", "doc.json", "--import", "doc.json", "A.CHR"}, "", 2,
+       "vantor: --import can be given once only\n" + usageLine},
+      {{"--export", "--import", "doc.json", "A.CHR"}, "", 2,
+       "vantor: --list, --export and --import cannot be given together\n" + usageLine},
+      {{"-l", "--export", "A.CHR"}, "", 2,
+       "vantor: --list, --export and --import cannot be given together\n" + usageLine},
+      {{"--import", "doc.json", "--lsit", "A.CHR"}, "", 2,
+       "vantor: unknown option '--lsit'\n" + usageLine},
+  };
+  for (const auto& c : cases) {
+    std::string what;
+    for (const auto& a : c.args) what += "[" + a + "]";
+    SCOPED_TRACE(what);
+    dir.write("A.CHR", baseRoster());
+    const Ran ran = vantor(c.args, c.input);
+    EXPECT_EQ(ran.status, c.status);
+    EXPECT_EQ(ran.errors, c.errors);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(dir.read("A.CHR"), c.status == 0 ? changed : baseRoster());
+  }
+}
+
+// The export names every field as it stands in the record, names in UTF-8.
+TEST(JsonCommands, ExportPrintsTheDocumentOfTheRoster) {
+  TempDir dir;
+  dir.write("ROSTER.CHR", samples::rosterFile({CharacterBuilder("\x8E\x94rn").build()}));
+  const Ran ran = vantor({"--export"});
+  ASSERT_EQ(ran.status, 0) << ran.errors;
+  const Json doc = Json::parse(ran.out);
+  ASSERT_EQ(doc["characters"].size(), 1u);
+  EXPECT_EQ(doc["characters"][0]["name"], "\u00C4\u00F6rn");
+  EXPECT_EQ(doc["characters"][0]["raw"], hexOf(CharacterBuilder("\x8E\x94rn").build()));
+  const std::string start = "{\n  \"format\": \"vantor-roster\",\n  \"version\": 1,\n";
+  EXPECT_EQ(ran.out.substr(0, start.size()), start);
+}
+
+} // namespace
