@@ -137,7 +137,13 @@ Json characterJson(int slot) {
 
 // --- import: where a problem is and what it says ---
 
+// A key that is not a plain word is shown as JSON text in brackets, so that a message
+// stays one line whatever the document's keys hold.
 std::string at(const std::string& path, const std::string& key) {
+  const bool plain = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  });
+  if (!plain) return path + "[" + Json(key).dump(-1, ' ', false, Json::error_handler_t::replace) + "]";
   return path.empty() ? key : path + "." + key;
 }
 
