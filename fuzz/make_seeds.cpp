@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/roster_json.h"
 #include "program_input.h"
+#include "roster/roster.h"
 #include "sample_data.h"
 #include "screen/text_screen.h"
 
@@ -149,6 +151,43 @@ std::vector<Bytes> programSeeds() {
   return seeds;
 }
 
+// For json_fuzz: the number of records, the records, then a document.
+Bytes jsonSeed(const Bytes& roster, const std::string& document) {
+  Bytes seed = {uint8_t(roster.size() / roster::recordSize)};
+  seed.insert(seed.end(), roster.begin(), roster.end());
+  seed.insert(seed.end(), document.begin(), document.end());
+  return seed;
+}
+
+// The document --export makes of a roster.
+std::string exportOf(const Bytes& file) {
+  roster::resetRoster();
+  roster::Roster& r = roster::roster();
+  r.recordCount = uint8_t(file.size() / roster::recordSize);
+  for (std::size_t i = 0; i < file.size(); ++i)
+    r.slots[i / roster::recordSize].bytes[i % roster::recordSize] = file[i];
+  return cli::exportDocument();
+}
+
+std::vector<Bytes> jsonSeeds() {
+  const Bytes sample = samples::sampleRoster();
+  const Bytes two = samples::rosterFile({CharacterBuilder("Ann").build(), samples::emptyRecord()});
+  const std::string head = R"({"format": "vantor-roster", "version": 1, "characters": [)";
+  std::string edited = exportOf(sample);
+  const std::string gold = "\"gold\": 5230";
+  edited.replace(edited.find(gold), gold.size(), "\"gold\": 6230");
+  return {
+      jsonSeed({}, exportOf(sample)),
+      jsonSeed(sample, edited),
+      jsonSeed(two, head + R"({"name": "Cid", "race": "Dwarf", "class": 3, "level": 3,
+          "abilities": {"iq": {"max": 18}}, "spellLevels": {"wizard": 2},
+          "objects": [{}, {}, {"item": 4, "flags": 0}, {}, {}, {}, {}, {"extra": 255}]},
+          {"slot": 2, "name": "\u00C6rwen", "maxHP": 9}]})"),
+      jsonSeed(two, head + R"({"slot": 1, "level": 0}, {"slot": 1}]})"),
+      jsonSeed({}, "{\"format\": \"vantor-roster\",\n \"version\": 1,,"),
+  };
+}
+
 bool writeSeeds(const fs::path& dir, const std::vector<Bytes>& seeds) {
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -171,7 +210,8 @@ int main(int argc, char** argv) {
   const bool ok = writeSeeds(root / "roster_fuzz", rosterSeeds()) &&
                   writeSeeds(root / "number_fuzz", numberSeeds()) &&
                   writeSeeds(root / "catalogue_fuzz", catalogueSeeds()) &&
-                  writeSeeds(root / "program_fuzz", programSeeds());
+                  writeSeeds(root / "program_fuzz", programSeeds()) &&
+                  writeSeeds(root / "json_fuzz", jsonSeeds());
   if (!ok) {
     std::cerr << "make-fuzz-seeds: cannot write into " << root << '\n';
     return 1;

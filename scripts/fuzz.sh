@@ -24,6 +24,7 @@ max_len() {
     number_fuzz) echo 256 ;;
     catalogue_fuzz) echo 30000 ;;
     program_fuzz) echo 12000 ;;
+    json_fuzz) echo 20000 ;;
     *) echo 4096 ;;
   esac
 }
