@@ -55,9 +55,8 @@ void checkRoundTrip() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const std::size_t count =
-      std::min<std::size_t>({data[0], std::size_t(roster::rosterCapacity),
-                             (size - 1) / roster::recordSize});
+  const std::size_t count = std::min<std::size_t>(
+      {data[0], std::size_t(roster::rosterCapacity), (size - 1) / roster::recordSize});
   const uint8_t* records = data + 1;
   const std::string text(reinterpret_cast<const char*>(records + count * roster::recordSize),
                          size - 1 - count * roster::recordSize);

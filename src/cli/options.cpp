@@ -65,8 +65,9 @@ Options parseOptions(std::span<const std::string> args) {
       return stop(Action::misuse, {}, "--list, --export and --import cannot be given together");
     if (action == Action::importJson) {
       if (next + 1 == args.size())
-        return stop(Action::misuse, {}, "--import needs a JSON document: a file, or - for "
-                                        "standard input");
+        return stop(Action::misuse, {},
+                    "--import needs a JSON document: a file, or - for "
+                    "standard input");
       options.importSource = args[++next];
     }
     options.action = action;

@@ -34,7 +34,8 @@ bool openRoster(std::span<const std::string> files, roster::Access access, std::
   if (loaded == roster::LoadResult::noCharacters && access == roster::Access::createIfMissing)
     return true;
   errors << "vantor: " << roster::loadMessage(loaded, r.rosterFileName);
-  if (loaded == roster::LoadResult::cannotAccess && !reason.empty()) errors << " (" << reason << ')';
+  if (loaded == roster::LoadResult::cannotAccess && !reason.empty())
+    errors << " (" << reason << ')';
   errors << '\n';
   return false;
 }
@@ -92,8 +93,8 @@ int exportRoster(std::span<const std::string> files, std::ostream& out, std::ost
   return finishOutput(out, errors);
 }
 
-int importRoster(const std::string& source, std::span<const std::string> files,
-                 std::istream& in, std::ostream& errors) {
+int importRoster(const std::string& source, std::span<const std::string> files, std::istream& in,
+                 std::ostream& errors) {
   if (!openRoster(files, roster::Access::createIfMissing, errors)) return 1;
   std::string text, reason;
   if (!readSource(source, in, text, reason)) {

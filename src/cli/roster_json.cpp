@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/json_syntax.h"
 #include "cli/roster_list.h"
 #include "platform/cp437.h"
 #include "roster/roster.h"
@@ -57,9 +58,9 @@ const NumberField numberFields[] = {
 
 const std::set<std::string> documentKeys = {"format", "version", "characters"};
 const std::set<std::string> characterKeys = {
-    "slot",     "name",      "race",  "class",     "condition",  "level",       "currentLevel",
-    "experience", "gold",    "maxHP", "currentHP", "maxSP",      "currentSP",   "attacks",
-    "baseAC",   "abilities", "spellLevels", "objects", "raw"};
+    "slot",       "name",      "race",        "class",     "condition", "level",     "currentLevel",
+    "experience", "gold",      "maxHP",       "currentHP", "maxSP",     "currentSP", "attacks",
+    "baseAC",     "abilities", "spellLevels", "objects",   "raw"};
 const std::set<std::string> abilityParts = {"max", "current"};
 const std::set<std::string> objectParts = {"item", "flags", "extra"};
 
@@ -74,9 +75,12 @@ int64_t held(const CharacterRecord& r, std::size_t at, Width width) {
 }
 
 void store(CharacterRecord& r, std::size_t at, Width width, int64_t value) {
-  if (width == Width::u8) r.setU8(at, uint8_t(value));
-  else if (width == Width::s32) r.setS32(at, int32_t(value));
-  else r.setU16(at, uint16_t(value));
+  if (width == Width::u8)
+    r.setU8(at, uint8_t(value));
+  else if (width == Width::s32)
+    r.setS32(at, int32_t(value));
+  else
+    r.setU16(at, uint16_t(value));
 }
 
 // "Constitution" -> "constitution", "Some Name" -> "somename".
@@ -129,27 +133,16 @@ Json characterJson(int slot) {
     c["spellLevels"][spellKeys[k]] = r.spellLevel(int(k + 1));
   c["objects"] = Json::array();
   for (int k = 1; k <= int(objectSlots); ++k)
-    c["objects"].push_back({{"item", r.slotItem(k)}, {"flags", r.slotFlags(k)},
-                            {"extra", r.slotExtra(k)}});
+    c["objects"].push_back(
+        {{"item", r.slotItem(k)}, {"flags", r.slotFlags(k)}, {"extra", r.slotExtra(k)}});
   c["raw"] = hexOf(r);
   return c;
 }
 
 // --- import: where a problem is and what it says ---
 
-// A key that is not a plain word is shown as JSON text in brackets, so that a message
-// stays one line whatever the document's keys hold.
-std::string at(const std::string& path, const std::string& key) {
-  const bool plain = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-  });
-  if (!plain) return path + "[" + Json(key).dump(-1, ' ', false, Json::error_handler_t::replace) + "]";
-  return path.empty() ? key : path + "." + key;
-}
-
-std::string at(const std::string& path, std::size_t index) {
-  return path + "[" + std::to_string(index) + "]";
-}
+std::string at(const std::string& path, const std::string& key) { return jsonPath(path, key); }
+std::string at(const std::string& path, std::size_t index) { return jsonPath(path, index); }
 
 void fail(Problems& problems, const std::string& path, const std::string& rule) {
   problems.push_back(path + ": " + rule);
@@ -209,11 +202,11 @@ void writeNumber(CharacterRecord& r, int64_t value, const std::string& path, std
   store(r, where, width, value);
 }
 
-void readNumber(CharacterRecord& r, const Json& value, const std::string& path,
-                std::size_t where, Width width, int64_t least, int64_t most, Problems& problems) {
+void readNumber(CharacterRecord& r, const Json& value, const std::string& path, std::size_t where,
+                Width width, int64_t least, int64_t most, Problems& problems) {
   int64_t v = 0;
-  if (readInteger(value, path, problems, v)) writeNumber(r, v, path, where, width, least, most,
-                                                         problems);
+  if (readInteger(value, path, problems, v))
+    writeNumber(r, v, path, where, width, least, most, problems);
 }
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
@@ -248,7 +241,8 @@ void readTableEntry(CharacterRecord& r, const Json& value, const std::string& pa
 std::string codePointText(char32_t c) {
   static constexpr char digits[] = "0123456789ABCDEF";
   std::string hex;
-  for (int shift = c > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) hex.push_back(digits[(c >> shift) & 15]);
+  for (int shift = c > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4)
+    hex.push_back(digits[(c >> shift) & 15]);
   return "U+" + hex;
 }
 
@@ -260,14 +254,16 @@ void readName(CharacterRecord& r, const Json& value, const std::string& path, Pr
   std::string text;
   char32_t refused = 0;
   if (!platform::cp437FromUtf8(value.get<std::string>(), text, refused)) {
-    fail(problems, path, shown(value) + " holds " + codePointText(refused) +
-                             ", which code page 437 has no character for");
+    fail(problems, path,
+         shown(value) + " holds " + codePointText(refused) +
+             ", which code page 437 has no character for");
     return;
   }
   if (text == r.name()) return;
   if (text.empty() || text.size() > roster::longestName) {
-    fail(problems, path, std::to_string(text.size()) + " characters is out of range " +
-                             rangeText(1, roster::longestName));
+    fail(problems, path,
+         std::to_string(text.size()) + " characters is out of range " +
+             rangeText(1, roster::longestName));
     return;
   }
   r.setName(text);
@@ -289,8 +285,9 @@ void readRaw(CharacterRecord& r, const Json& value, const std::string& path, Pro
   const auto hex = value.get<std::string>();
   const bool digits = std::all_of(hex.begin(), hex.end(), [](char c) { return hexDigit(c) >= 0; });
   if (hex.size() != 2 * roster::recordSize || !digits) {
-    fail(problems, path, rule + " (has " + std::to_string(hex.size()) + " characters" +
-                             (digits ? "" : ", not all hex digits") + ")");
+    fail(problems, path,
+         rule + " (has " + std::to_string(hex.size()) + " characters" +
+             (digits ? "" : ", not all hex digits") + ")");
     return;
   }
   for (std::size_t b = 0; b < roster::recordSize; ++b)
@@ -310,8 +307,8 @@ void readAbilities(CharacterRecord& r, const Json& value, const std::string& pat
       readNumber(r, ability["max"], at(where, "max"), offset::maxAbility + k, Width::u8, 0, 255,
                  problems);
     if (ability.contains("current"))
-      readNumber(r, ability["current"], at(where, "current"), offset::curAbility + k, Width::u8,
-                 0, 255, problems);
+      readNumber(r, ability["current"], at(where, "current"), offset::curAbility + k, Width::u8, 0,
+                 255, problems);
   }
 }
 
@@ -339,8 +336,8 @@ void readObjects(CharacterRecord& r, const Json& value, const std::string& path,
     const std::pair<const char*, std::size_t> parts[] = {
         {"item", item}, {"flags", item + 1}, {"extra", offset::slotExtra + k}};
     for (const auto& [key, byte] : parts)
-      if (slot.contains(key)) readNumber(r, slot[key], at(where, key), byte, Width::u8, 0, 255,
-                                         problems);
+      if (slot.contains(key))
+        readNumber(r, slot[key], at(where, key), byte, Width::u8, 0, 255, problems);
   }
 }
 
@@ -359,7 +356,8 @@ void readCharacter(const Json& c, const std::string& path, ImportedCharacter& ou
       if (slot < 1 || slot > roster::rosterCapacity)
         fail(problems, at(path, "slot"),
              std::to_string(slot) + " is out of range " + rangeText(1, roster::rosterCapacity));
-      else out.slot = int(slot);
+      else
+        out.slot = int(slot);
     }
   }
   if (c.contains("name")) readName(r, c["name"], at(path, "name"), problems);
@@ -367,8 +365,8 @@ void readCharacter(const Json& c, const std::string& path, ImportedCharacter& ou
     readTableEntry(r, c["race"], at(path, "race"), offset::race, roster::raceNames, "race",
                    problems);
   if (c.contains("class"))
-    readTableEntry(r, c["class"], at(path, "class"), offset::charClass, roster::classNames,
-                   "class", problems);
+    readTableEntry(r, c["class"], at(path, "class"), offset::charClass, roster::classNames, "class",
+                   problems);
   for (const NumberField& f : numberFields)
     if (c.contains(f.key))
       readNumber(r, c[f.key], at(path, f.key), f.at, f.width, f.least, f.most, problems);
@@ -380,91 +378,19 @@ void readCharacter(const Json& c, const std::string& path, ImportedCharacter& ou
     fail(problems, path, "has no name (a record whose first byte is 0 is an empty slot)");
 }
 
-// --- import: the document's syntax ---
-
-// Events of the JSON reader that note where a syntax error stands and which keys an
-// object repeats (the library would keep the last silently). Builds nothing.
-struct SyntaxCheck {
-  using number_integer_t = Json::number_integer_t;
-  using number_unsigned_t = Json::number_unsigned_t;
-  using number_float_t = Json::number_float_t;
-  using string_t = Json::string_t;
-  using binary_t = Json::binary_t;
-
-  struct Level {
-    bool array = false;
-    std::size_t count = 0; // elements begun, in an array
-    std::string path, key;
-    std::set<std::string> keys;
-  };
-  std::string_view text;
-  Problems& problems;
-  std::vector<Level> levels;
-
-  void element() {
-    if (!levels.empty() && levels.back().array) ++levels.back().count;
-  }
-  std::string childPath() const {
-    if (levels.empty()) return "";
-    const Level& l = levels.back();
-    return l.array ? at(l.path, l.count) : at(l.path, l.key);
-  }
-  bool open(bool array) {
-    Level next{array, 0, childPath(), "", {}};
-    element();
-    levels.push_back(std::move(next));
-    return true;
-  }
-  bool null() { return element(), true; }
-  bool boolean(bool) { return element(), true; }
-  bool number_integer(number_integer_t) { return element(), true; }
-  bool number_unsigned(number_unsigned_t) { return element(), true; }
-  bool number_float(number_float_t, const string_t&) { return element(), true; }
-  bool string(string_t&) { return element(), true; }
-  bool binary(binary_t&) { return element(), true; }
-  bool start_object(std::size_t) { return open(false); }
-  bool start_array(std::size_t) { return open(true); }
-  bool end_object() { return levels.pop_back(), true; }
-  bool end_array() { return levels.pop_back(), true; }
-  bool key(string_t& key) {
-    Level& l = levels.back();
-    l.key = key;
-    if (!l.keys.insert(key).second) fail(problems, at(l.path, key), "given twice");
-    return true;
-  }
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
-    // Counted as the library counts: lines from 1, columns as bytes read on the line.
-    const std::string_view read = text.substr(0, std::min(position, text.size()));
-    const std::size_t line = 1 + std::size_t(std::count(read.begin(), read.end(), '\n'));
-    const std::size_t lineStart = read.rfind('\n') == std::string_view::npos ? 0
-                                                                             : read.rfind('\n') + 1;
-    std::string reason = e.what();
-    const std::size_t colon = reason.find(": ");
-    if (colon != std::string::npos) reason = reason.substr(colon + 2);
-    problems.push_back("JSON:" + std::to_string(line) + ":" + std::to_string(position - lineStart) +
-                       ": " + reason);
-    return false;
-  }
-};
-
-bool checkSyntax(std::string_view text, Problems& problems) {
-  SyntaxCheck check{text, problems, {}};
-  const bool parsed = Json::sax_parse(text, &check);
-  return parsed && problems.empty();
-}
-
 void readHeader(const Json& doc, Problems& problems) {
   if (!doc.contains("format"))
     fail(problems, "format", std::string("missing (must be \"") + formatName + "\")");
   else if (doc["format"] != formatName)
-    fail(problems, "format", std::string("must be \"") + formatName + "\", not " +
-                                 shown(doc["format"]));
+    fail(problems, "format",
+         std::string("must be \"") + formatName + "\", not " + shown(doc["format"]));
   int64_t version = 0;
   if (!doc.contains("version"))
     fail(problems, "version", "missing (must be 1)");
   else if (readInteger(doc["version"], "version", problems, version) && version != formatVersion)
     fail(problems, "version", std::to_string(version) + " is not a version this vantor reads (1)");
-  if (!doc.contains("characters")) fail(problems, "characters", "missing");
+  if (!doc.contains("characters"))
+    fail(problems, "characters", "missing");
   else if (!doc["characters"].is_array())
     fail(problems, "characters", "must be an array, not " + shown(doc["characters"]));
 }
@@ -489,7 +415,8 @@ bool readDocument(std::string_view text, std::vector<ImportedCharacter>& charact
   const Json doc = Json::parse(text, nullptr, false);
   if (!doc.is_object()) {
     problems.push_back("the document must be an object with \"format\", \"version\" and "
-                       "\"characters\", not " + shown(doc));
+                       "\"characters\", not " +
+                       shown(doc));
     return false;
   }
   readObject(doc, "", documentKeys, problems);
