@@ -331,6 +331,36 @@ TEST(JsonCommands, ImportKeepsLinksAndPermissionBits) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// With -b the import, as the editor's first save, keeps the roster as it was on disk.
+TEST(JsonCommands, ImportKeepsABackupWhenAskedTo) {
+  TempDir dir;
+  dir.write("ROSTER.CHR", baseRoster());
+  const std::string document =
+      edited([](Json& d) { d["characters"][0]["gold"] = 5000; })(exported("ROSTER.CHR"));
+  CharacterRecord rich = ann;
+  rich.setGold(5000);
+  const Bytes changed = samples::rosterFile({rich, bob});
+
+  EXPECT_EQ(vantor({"--import", "-", "-b"}, document).status, 0);
+  EXPECT_EQ(dir.read("ROSTER.CHR"), changed);
+  EXPECT_EQ(dir.read("ROSTER.CHR~"), baseRoster());
+  // The backup is replaced by the next run's; a roster that was not there has none.
+  EXPECT_EQ(vantor({"--backup", "--import", "-"}, header("")).status, 0);
+  EXPECT_EQ(dir.read("ROSTER.CHR~"), changed);
+  EXPECT_EQ(vantor({"-b", "--import", "-", "NEW.CHR"}, document).status, 0);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"NEW.CHR", "ROSTER.CHR", "ROSTER.CHR~"}));
+
+  // A backup that cannot be made stops the import.
+  std::filesystem::create_directory(dir.path() / "ROSTER.CHR.old");
+  ::setenv("SIMPLE_BACKUP_SUFFIX", ".old", 1);
+  dir.write("ROSTER.CHR", baseRoster());
+  const Ran refused = vantor({"-b", "--import", "-"}, document);
+  ::unsetenv("SIMPLE_BACKUP_SUFFIX");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.errors, "vantor: Can't make the backup ROSTER.CHR.old: Is a directory.\n");
+  EXPECT_EQ(dir.read("ROSTER.CHR"), baseRoster());
+}
+
 // Where the document comes from, where the roster's name stands, and command lines that
 // cannot be followed.
 TEST(JsonCommands, TheDocumentIsAFileOrStandardInput) {
