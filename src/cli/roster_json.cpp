@@ -13,7 +13,6 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/json_syntax.h"
-#include "cli/roster_list.h"
 #include "platform/cp437.h"
 #include "roster/roster.h"
 
@@ -231,8 +230,10 @@ void readTableEntry(CharacterRecord& r, const Json& value, const std::string& pa
       return;
     }
     index = int64_t(i);
-  } else if (!value.is_number() || !readInteger(value, path, problems, index)) {
-    if (!value.is_number()) fail(problems, path, "must be a name or a number, not " + shown(value));
+  } else if (!value.is_number()) {
+    fail(problems, path, "must be a name or a number, not " + shown(value));
+    return;
+  } else if (!readInteger(value, path, problems, index)) {
     return;
   }
   writeNumber(r, index, path, where, Width::u8, 0, int64_t(table.count()) - 1, problems);
