@@ -17,6 +17,7 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -242,7 +243,11 @@ void TerminalBackend::Impl::setCursorVisibility(int visibility) {
   curs_set(visibility); // fails on terminals without the capability; nothing to do then
   cursorVisibility = visibility;
   if (visibility && !cursorShapeSent && !switches.cursorShape.on.empty()) {
-    putp(switches.cursorShape.on.c_str());
+    // Straight to the terminal, as close's reset is: putp would leave it in stdio's
+    // buffer until exit, after that reset. curs_set has flushed curses' own output, so
+    // the shape lands in its place among curses' bytes.
+    fflush(stdout);
+    writeOut(switches.cursorShape.on);
     cursorShapeSent = true;
   }
 }

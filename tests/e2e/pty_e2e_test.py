@@ -1,6 +1,7 @@
 """The bytes the real binary writes to its terminal, read through a pseudo-terminal of
 80 x 25: xterm's "meta sends escape" mode saved, set and restored (also when a signal ends
-the program), 8-bit meta never asked for, and no colour sequence at all in monochrome."""
+the program), 8-bit meta never asked for, no colour sequence at all in monochrome, and the
+cursor shape set while text is entered and set back before the end."""
 
 import fcntl
 import os
@@ -27,6 +28,9 @@ LEAVE_ALTERNATE = b"\x1b[?1049l"
 # SGR sequences, and the colour parameters among them: 30-49 (but 39 and 49, the
 # defaults), 90-107, and the 38/48 extended forms.
 SGR = re.compile(rb"\x1b\[([0-9;]*)m")
+# DECSCUSR, the cursor shape (terminfo's Ss and Se): 3 the blinking underline, 2 the reset.
+CURSOR_SHAPE = re.compile(rb"\x1b\[([0-9]*) q")
+UNDERLINE_CURSOR, CURSOR_RESET = b"\x1b[3 q", b"\x1b[2 q"
 
 
 def colour_parameters(params):
@@ -149,6 +153,30 @@ class TerminalBytes(unittest.TestCase):
                 self.assertEqual(colours, [])
                 self.assertTrue(any(m.group(1) for m in SGR.finditer(s.output)),
                                 "no attributes at all: monochrome would not be legible")
+
+    def test_underline_cursor_while_text_is_entered_and_the_reset_last(self):
+        for term in ["xterm-256color", "tmux-256color"]:
+            with self.subTest(term=term):
+                s = self.session(term)
+                s.send(b"\x1b", pause=0.3)  # the title screen
+                s.send(b"v")
+                self.assertTrue(s.read_until(b"Press highlighted letter"), s.output[-400:])
+                self.assertNotIn(UNDERLINE_CURSOR, s.output)
+                s.send(b"h")  # the value dialog asks for an amount: the cursor shows
+                self.assertTrue(s.read_until(b"Enter new amount"), s.output[-400:])
+                # Nothing more is typed: the underline must be out while the dialog waits.
+                self.assertTrue(s.read_until(UNDERLINE_CURSOR, timeout=2.0),
+                                "no underline cursor while the amount is entered")
+                s.send(b"123\r")            # the amount taken: the cursor hides
+                s.send(b"\x1b", pause=0.3)  # the sheet
+                s.send(b"\x1bx")             # Alt-X asks whether to save the change
+                self.assertTrue(s.read_until(b"Save? (Y/N)"), s.output[-400:])
+                s.send(b"n")
+                self.assertEqual(s.finish(), 0)
+                shapes = [m.group(0) for m in CURSOR_SHAPE.finditer(s.output)]
+                self.assertEqual(shapes[-1], CURSOR_RESET, shapes)
+                self.assertLess(s.output.rindex(CURSOR_RESET), s.output.rindex(LEAVE_ALTERNATE)
+                                + len(LEAVE_ALTERNATE) + 64)
 
     def test_an_empty_no_color_still_gives_colours(self):
         s = self.session("xterm-256color", {"NO_COLOR": ""})
