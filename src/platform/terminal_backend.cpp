@@ -1,18 +1,10 @@
-// The ncursesw backend: copies the 80 x 25 cells to the middle of the terminal, reads
-// the terminal's bytes itself and hands them, with the time, to the input state machine,
-// and gives the terminal back on close or on a signal. The only file that calls curses.
+// The terminal backend: keeps the cells it last presented and sends a terminal only the
+// difference, built by the screen encoder into one buffer and written whole; reads the
+// terminal's bytes itself and hands them, with the time, to the input state machine; and
+// gives the terminal back on close, on a signal and while stopped.
 #include "platform/terminal_backend.h"
 
-// curses names its screen type "struct screen", which would clash with namespace screen.
-#define screen curses_screen
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
-#include <curses.h>
-#undef screen
-
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -27,14 +19,18 @@
 #include <linux/tiocl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "platform/colours.h"
 #include "platform/cp437.h"
 #include "platform/key_table.h"
+#include "platform/screen_encoder.h"
 #include "platform/size_notice.h"
+#include "platform/terminal_caps.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_signals.h"
+#include "platform/terminal_suspend.h"
 
 namespace platform {
 namespace {
@@ -46,102 +42,118 @@ TerminalInput::Millis nowMs() {
   return duration_cast<milliseconds>(Clock::now().time_since_epoch()).count();
 }
 
-// A terminfo string without its padding marks ("$<5>"), which only tputs understands.
-std::string capability(const char* name) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
-  std::string out;
-  for (const char* p = s; *p; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* close = std::strchr(p, '>');
-      if (close) {
-        p = close;
-        continue;
-      }
-    }
-    out += *p;
-  }
-  return out;
-}
-
 bool startsWith(const char* s, const char* prefix) {
   return s && std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
 // What the session switches on, each next to what switches it off, in the order they are
-// given back. Curses does both sides of the first four (newterm or a curses call on the
-// way in, endwin on the way out); the last three are ours on both sides and are written
-// after endwin. The signal handlers cannot call curses, so they write every `off`.
+// given back: close, the signal handlers and a stop all write every `off`, and a resume
+// every `on` again (the cursor shape excepted: it goes with the cursor when it shows).
 struct Switches {
   struct Pair {
-    std::string on, off; // an empty `on`: nothing to send, or curses sends it
+    std::string on, off; // an empty `on`: nothing to send
   };
   Pair attributes;      // whatever the last cell left; sgr0
-  Pair cursor;          // civis through curs_set; cnorm
+  Pair cursor;          // civis; cnorm
   Pair keypad;          // left off: keys are decoded from the bytes; rmkx all the same
-  Pair alternateScreen; // smcup from newterm; rmcup
+  Pair alternateScreen; // smcup; rmcup
+  Pair lineSet;         // enacs where the line-drawing set is used and needs it
   Pair meta;            // xterm's "meta sends escape" (DECSET 1036) saved and set; restored
-  Pair cursorShape;     // the PC's blinking underline, sent when a cursor first shows; Se
+  Pair cursorShape;     // the PC's blinking underline, sent whenever the cursor shows; Se
   Pair clearOnExit;     // without an alternate screen the screen is cleared on the way out
 
-  std::string oursOff() const { return meta.off + cursorShape.off + clearOnExit.off; }
+  std::string allOn() const {
+    return attributes.on + alternateScreen.on + lineSet.on + meta.on + keypad.on + cursor.on;
+  }
   std::string allOff() const {
-    return attributes.off + cursor.off + keypad.off + alternateScreen.off + oursOff();
+    return attributes.off + cursor.off + keypad.off + alternateScreen.off + lineSet.off +
+           meta.off + cursorShape.off + clearOnExit.off;
   }
 };
 
-// The switches for this terminal, read from terminfo: xterm's meta mode, so that Alt
-// arrives as Esc and a key; the cursor shape where the terminal can set it and set it back.
-Switches switchesFor(const char* term) {
+// The switches for this terminal: xterm's meta mode, so that Alt arrives as Esc and a
+// key; the cursor shape where the terminal can set it and set it back.
+Switches switchesFor(const char* term, const TerminalCaps& caps, bool lineSet) {
   Switches s;
-  s.attributes.off = capability("sgr0");
-  s.cursor.off = capability("cnorm");
-  s.keypad.off = capability("rmkx");
-  s.alternateScreen.off = capability("rmcup");
+  s.attributes.off = caps[Cap::sgr0];
+  s.cursor = {caps[Cap::civis], caps[Cap::cnorm]};
+  s.keypad.off = caps[Cap::rmkx];
+  s.alternateScreen = {caps[Cap::smcup], caps[Cap::rmcup]};
+  if (lineSet) s.lineSet.on = caps[Cap::enacs];
   if (startsWith(term, "xterm")) s.meta = {"\x1b[?1036s\x1b[?1036h", "\x1b[?1036r"};
-  const std::string setShape = capability("Ss"), resetShape = capability("Se");
-  if (!setShape.empty() && !resetShape.empty())
-    s.cursorShape = {tiparm(setShape.c_str(), 3), resetShape};
-  if (s.alternateScreen.off.empty()) s.clearOnExit.off = capability("clear");
+  if (caps.has(Cap::Ss) && caps.has(Cap::Se))
+    s.cursorShape = {caps.format(Cap::Ss, 3), caps[Cap::Se]};
+  if (!caps.has(Cap::smcup) || !caps.has(Cap::rmcup)) s.clearOnExit.off = caps[Cap::clear];
   return s;
 }
 
-void writeOut(const std::string& bytes) {
-  if (!bytes.empty()) (void)!write(STDOUT_FILENO, bytes.data(), bytes.size());
+// The whole of `bytes`, however the kernel takes it: a short write, EINTR or a full
+// non-blocking terminal only delay it.
+void writeAll(const std::string& bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = write(STDOUT_FILENO, p, left);
+    if (n > 0) {
+      p += n;
+      left -= std::size_t(n);
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd out{STDOUT_FILENO, POLLOUT, 0};
+      poll(&out, 1, 100);
+    } else if (!(n < 0 && errno == EINTR)) {
+      return; // the terminal is gone; the next read says so
+    }
+  }
+}
+
+termios rawModes(termios modes) {
+  modes.c_iflag &= tcflag_t(~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON));
+  modes.c_oflag &= tcflag_t(~OPOST); // a line feed moves straight down
+  modes.c_lflag &= tcflag_t(~(ECHO | ECHONL | ICANON | ISIG | IEXTEN));
+  modes.c_cflag &= tcflag_t(~(CSIZE | PARENB));
+  modes.c_cflag |= CS8;
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return modes;
 }
 
 } // namespace
 
 struct TerminalBackend::Impl {
   bool isOpen = false;
-  SCREEN* terminal = nullptr;
-  ColourMode mode = ColourMode::monochrome;
   bool utf8 = true;
   bool linuxConsole = false;
+  TerminalCaps caps;
+  EncoderSetup setup;
+  TerminalState shownState;
   Switches switches;
-  bool cursorShapeSent = false;
+  termios userModes{}, sessionModes{};
   TerminalInput input{defaultEscapeDelayMs, true};
+  std::string frame; // the update being built; written whole
 
-  // The last cells presented: what the curses screen holds while shownValid, what a
-  // resize repaints.
+  // The last cells presented: what the terminal shows while shownValid, what a resize or
+  // a resume repaints.
   screen::TextScreen cells{};
   screen::Cursor cursor{};
   bool haveCells = false;
   bool shownValid = false;
-  int cursorVisibility = -1;
+  int cursorVisibility = -1; // -1: not known
+  bool cursorShapeSent = false;
   bool tooSmall = false;
-  int top = 0, left = 0;
 
   bool start(std::string& error);
   bool switchOn(const char* term, std::string& error);
   void switchOff();
-  void setUpColours();
+  ColourMode colourMode() const;
   void measure();
   void draw(const screen::TextScreen& next);
-  void drawRow(int row);
   void drawNotice();
   void setCursorVisibility(int visibility);
+  void send();
+  void ring();
+  void forgetTerminal();
   void handleResize();
+  void handleResume();
   bool fillQueue(int timeoutMs);
   void readInput();
   bool admit(screen::KeyPress& key);
@@ -164,173 +176,166 @@ bool TerminalBackend::Impl::start(std::string& error) {
   linuxConsole = startsWith(term, "linux");
   if (!switchOn(term, error)) return false;
   measure();
-  erase(); // the first present paints everything, after clearing the terminal
   return true;
 }
 
-void TerminalBackend::Impl::setUpColours() {
-  const char* noColour = std::getenv("NO_COLOR");
-  mode = ColourMode::monochrome;
-  // NO_COLOR: not even start_color, so that no colour sequence is ever sent.
-  if ((noColour && *noColour) || !has_colors()) return;
-  start_color();
-  mode = chooseColourMode(true, COLORS, COLOR_PAIRS, noColour);
-  if (mode == ColourMode::monochrome) return;
-  if (mode == ColourMode::eight) assume_default_colors(COLOR_BLACK, COLOR_BLACK);
-  // With sixteen colours no cell uses pair 0, so it may be the terminal's own colours:
-  // curses puts pair 0 back after every update, and that then costs one sgr0 rather than
-  // sgr0, op and two colour settings. The surround keeps light grey on black.
-  if (mode == ColourMode::sixteen && assume_default_colors(-1, -1) == OK)
-    bkgdset(COLOR_PAIR(cellLook(0x07, mode).pair));
-  const int first = firstPair(mode);
-  for (int pair = first; pair < first + pairCount(mode); ++pair) {
-    const PairColours c = pairColours(pair, mode);
-    if (pair != 0) init_pair(short(pair), short(c.fg), short(c.bg));
-  }
+// NO_COLOR: monochrome, so that no colour sequence is ever sent.
+ColourMode TerminalBackend::Impl::colourMode() const {
+  const bool hasColours = caps.colours > 0 && caps.has(Cap::setaf) && caps.has(Cap::setab);
+  return chooseColourMode(hasColours, caps.colours, caps.pairs, std::getenv("NO_COLOR"));
 }
 
 // Switches the session on, step by step; switchOff gives back each step in turn. Nothing
 // is changed before the signal handlers hold the modes to put back.
 bool TerminalBackend::Impl::switchOn(const char* term, std::string& error) {
   armTerminalRestore(STDIN_FILENO, STDOUT_FILENO); // the terminal modes, saved
-  terminal = newterm(term, stdout, stdin);         // the alternate screen
-  if (terminal == nullptr || capability("cup").empty()) {
-    error = std::string("needs a terminal (TERM \"") + term + "\" is not one this system knows)";
-    if (terminal) {
-      // A known entry that cannot place the cursor (dumb, a printing terminal) is named
-      // for what it lacks. The terminal's modes go back without endwin, which would
-      // send it a carriage return: nothing reaches a terminal the editor refuses.
-      reset_shell_mode();
-      delscreen(terminal);
-      terminal = nullptr;
-      error = std::string("TERM=") + term + " cannot position the cursor";
-    }
+  // Nothing reaches a terminal the editor refuses: setupterm only reads.
+  if (!loadTerminalCaps(term, STDOUT_FILENO, caps, error) ||
+      tcgetattr(STDIN_FILENO, &userModes) != 0) {
     disarmTerminalRestore();
+    if (error.empty()) error = "needs a terminal (its modes cannot be read)";
     return false;
   }
-  set_term(terminal);
-  raw(); // raw mode, no echo, no newline translation: endwin puts the modes back
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, FALSE); // keys are decoded from the bytes, by our own table
-  typeahead(-1);         // always finish painting before waiting for a key
-  setUpColours();
-  switches = switchesFor(term);
-  writeOut(switches.meta.on);
+  setup = makeEncoderSetup(caps, colourMode(), utf8);
+  const bool lineSet =
+      std::any_of(setup.glyphs.begin(), setup.glyphs.end(), [](const Glyph& g) { return g.lines; });
+  switches = switchesFor(term, caps, lineSet);
   setTerminalRestoreText(switches.allOff());
-  setCursorVisibility(0);
+  sessionModes = rawModes(userModes); // raw mode, no echo, no newline translation
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &sessionModes);
+  writeAll(switches.allOn());
+  cursorVisibility = 0; // civis went with allOn
+  armSuspend(STDIN_FILENO, STDOUT_FILENO, userModes, sessionModes, switches.allOff(),
+             switches.allOn());
   return true;
 }
 
 void TerminalBackend::Impl::switchOff() {
-  curs_set(1);                  // the cursor
-  endwin();                     // the modes, keypad, attributes, the alternate screen
-  writeOut(switches.oursOff()); // meta mode, the cursor shape, the screen cleared
-  delscreen(terminal);
-  terminal = nullptr;
+  disarmSuspend();
+  writeAll(switches.allOff()); // attributes, cursor, keypad, the alternate screen, meta...
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &userModes);
   disarmTerminalRestore(); // the terminal modes no longer need keeping
 }
 
 void TerminalBackend::Impl::measure() {
-  tooSmall = LINES < screen::screenHeight || COLS < screen::screenWidth;
-  top = tooSmall ? 0 : (LINES - screen::screenHeight) / 2;
-  left = tooSmall ? 0 : (COLS - screen::screenWidth) / 2;
+  struct winsize size {};
+  int rows = 0, cols = 0;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    rows = size.ws_row;
+    cols = size.ws_col;
+  } else {
+    const char* l = std::getenv("LINES");
+    const char* c = std::getenv("COLUMNS");
+    rows = l ? std::atoi(l) : 0;
+    cols = c ? std::atoi(c) : 0;
+    if (rows <= 0) rows = screen::screenHeight;
+    if (cols <= 0) cols = screen::screenWidth;
+  }
+  placeCells(setup, rows, cols);
+  tooSmall = rows < screen::screenHeight || cols < screen::screenWidth;
+}
+
+// The frame as one write. A stop waits until it is out.
+void TerminalBackend::Impl::send() {
+  if (frame.empty()) return;
+  holdSuspend();
+  writeAll(frame);
+  releaseSuspend();
+  frame.clear();
+}
+
+// The terminal's bell, on its own or after what is waiting to be sent.
+void TerminalBackend::Impl::ring() {
+  frame += caps.has(Cap::bel) ? caps[Cap::bel] : std::string("\a");
+  send();
+}
+
+// After a resize or a resume the terminal may show anything, in any pen.
+void TerminalBackend::Impl::forgetTerminal() {
+  shownState = TerminalState{};
+  shownValid = false;
+  cursorVisibility = -1;
+  cursorShapeSent = false; // a stop sent Se
 }
 
 void TerminalBackend::Impl::setCursorVisibility(int visibility) {
   if (visibility == cursorVisibility) return;
-  curs_set(visibility); // fails on terminals without the capability; nothing to do then
   cursorVisibility = visibility;
-  if (visibility && !cursorShapeSent && !switches.cursorShape.on.empty()) {
-    // Straight to the terminal, as close's reset is: putp would leave it in stdio's
-    // buffer until exit, after that reset. curs_set has flushed curses' own output, so
-    // the shape lands in its place among curses' bytes.
-    fflush(stdout);
-    writeOut(switches.cursorShape.on);
-    cursorShapeSent = true;
+  if (!visibility) {
+    frame += switches.cursor.on;
+    return;
   }
-}
-
-void TerminalBackend::Impl::drawRow(int row) {
-  std::array<cchar_t, screen::screenWidth> line{};
-  for (int x = 0; x < screen::screenWidth; ++x) {
-    const screen::Cell cell = cells[std::size_t(row * screen::screenWidth + x)];
-    const CellLook look = cellLook(cell.attr, mode);
-    attr_t attrs = A_NORMAL;
-    if (look.bold) attrs |= A_BOLD;
-    if (look.dim) attrs |= A_DIM;
-    if (look.reverse) attrs |= A_REVERSE;
-    if (look.underline) attrs |= A_UNDERLINE;
-    if (look.blink) attrs |= A_BLINK;
-    wchar_t text[2] = {0, 0};
-    if (utf8) {
-      text[0] = wchar_t(cp437ToUnicode(cell.ch));
-    } else if (const char letter = cp437AcsLetter(cell.ch)) {
-      const chtype acs = NCURSES_ACS(letter);
-      text[0] = wchar_t(acs & A_CHARTEXT);
-      attrs |= acs & A_ATTRIBUTES;
-    } else {
-      text[0] = wchar_t(cp437Ascii(cell.ch));
-    }
-    setcchar(&line[std::size_t(x)], text, attrs, short(look.pair), nullptr);
-  }
-  mvadd_wchnstr(top + row, left, line.data(), screen::screenWidth);
+  // cnorm may also set the cursor's blinking (xterm's is "\E[?12l\E[?25h"): the shape
+  // comes after it, in the same frame, so that it reaches the terminal in its place.
+  frame += switches.cursor.off;
+  if (!cursorShapeSent) frame += switches.cursorShape.on;
+  cursorShapeSent = true;
 }
 
 void TerminalBackend::Impl::drawNotice() {
-  erase();
   setCursorVisibility(0);
-  const std::vector<std::string> lines = sizeNoticeLines(COLS, LINES, utf8);
-  for (std::size_t i = 0; i < lines.size(); ++i) mvaddstr(int(i), 0, lines[i].c_str());
-  refresh();
+  encodeClear(setup, shownState, frame);
+  const std::vector<std::string> lines = sizeNoticeLines(setup.cols, setup.rows, utf8);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    encodeMove(setup, shownState, int(i), 0, frame);
+    frame += lines[i];
+    shownState.col = -1; // wherever the text left it
+  }
+  send();
   shownValid = false;
 }
 
-// Only rows that changed are handed to curses, and curses sends only the cells that
-// changed, so a key press costs a few bytes rather than a screen.
+// Only what changed since the last present, in one write: a key press costs a few bytes
+// rather than a screen.
 void TerminalBackend::Impl::draw(const screen::TextScreen& next) {
   if (tooSmall) {
     cells = next;
     drawNotice();
     return;
   }
-  for (int row = 0; row < screen::screenHeight; ++row) {
-    const auto from = next.begin() + row * screen::screenWidth;
-    const auto to = cells.begin() + row * screen::screenWidth;
-    if (shownValid && std::equal(from, from + screen::screenWidth, to)) continue;
-    std::copy(from, from + screen::screenWidth, to);
-    drawRow(row);
+  if (!cursor.visible) setCursorVisibility(0);
+  if (!shownValid) {
+    encodeClear(setup, shownState, frame);
+    encodeCells(setup, nullptr, next, shownState, frame);
+  } else {
+    encodeCells(setup, &cells, next, shownState, frame);
   }
+  cells = next;
   shownValid = true;
-  const int x = std::clamp(cursor.x, 1, screen::screenWidth) - 1;
-  const int y = std::clamp(cursor.y, 1, screen::screenHeight) - 1;
-  setCursorVisibility(cursor.visible ? 1 : 0);
   // A hidden cursor is left where the last cell put it, which saves a move per update.
-  leaveok(stdscr, cursor.visible ? FALSE : TRUE);
-  if (cursor.visible) move(top + y, left + x);
-  refresh();
+  if (cursor.visible) {
+    const int x = std::clamp(cursor.x, 1, screen::screenWidth) - 1;
+    const int y = std::clamp(cursor.y, 1, screen::screenHeight) - 1;
+    encodeMove(setup, shownState, setup.top + y, setup.left + x, frame);
+    setCursorVisibility(1);
+  }
+  send();
 }
 
 void TerminalBackend::Impl::handleResize() {
-  struct winsize size {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-    resize_term(size.ws_row, size.ws_col);
   measure();
-  clearok(curscr, TRUE); // the terminal has moved things about: paint everything again
-  erase();
-  shownValid = false;
-  if (haveCells)
-    draw(screen::TextScreen(cells)); // a copy: draw copies rows into cells
-  else
-    refresh();
+  forgetTerminal(); // the terminal has moved things about: paint everything again
+  if (haveCells) {
+    draw(screen::TextScreen(cells));
+  } else {
+    encodeClear(setup, shownState, frame);
+    send();
+  }
+}
+
+// Back from a stop: the terminal is ours again (the handler has switched it on), but it
+// shows whatever the shell left.
+void TerminalBackend::Impl::handleResume() {
+  measure();
+  forgetTerminal();
+  if (haveCells) draw(screen::TextScreen(cells));
 }
 
 // While the notice hides the screen a key would act unseen (save, quit, type into a
 // field): it is refused with a beep instead.
 bool TerminalBackend::Impl::admit(screen::KeyPress& key) {
   if (tooSmall) {
-    ::beep();
+    ring();
     return false;
   }
   if (linuxConsole && key.ch == 0) {
@@ -350,7 +355,7 @@ void TerminalBackend::Impl::readInput() {
     raise(SIGHUP);
     _exit(128 + SIGHUP);
   }
-  if (input.feed(std::string_view(buffer, std::size_t(n)), nowMs()) > 0) ::beep();
+  if (input.feed(std::string_view(buffer, std::size_t(n)), nowMs()) > 0) ring();
 }
 
 // Waits until a key is queued or timeoutMs has passed (never, when negative). A partial
@@ -364,8 +369,11 @@ bool TerminalBackend::Impl::fillQueue(int timeoutMs) {
         timeoutMs < 0 ? -1 : int(std::max<TerminalInput::Millis>(0, timeoutMs - (now - start)));
     if (const int limit = input.waitLimitMs(now); limit >= 0)
       wait = wait < 0 ? limit : std::min(wait, limit);
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {resizeNoticeFd(), POLLIN, 0}};
-    const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, wait);
+    pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0},
+                     {resizeNoticeFd(), POLLIN, 0},
+                     {resumeNoticeFd(), POLLIN, 0}};
+    const int ready = poll(fds, 3, wait); // a negative descriptor is left out
+    if (ready > 0 && fds[2].revents != 0 && takeResumeNotice()) handleResume();
     if (ready > 0 && fds[1].revents != 0 && takeResizeNotice()) handleResize();
     if (ready > 0 && fds[0].revents != 0) {
       readInput();
@@ -416,10 +424,12 @@ bool TerminalBackend::keyReady(int timeoutMs) {
 }
 
 void TerminalBackend::beep() {
-  if (impl_->isOpen) ::beep();
+  if (impl_->isOpen) impl_->ring();
 }
 
-bool TerminalBackend::monochrome() const { return impl_->mode == ColourMode::monochrome; }
+bool TerminalBackend::monochrome() const {
+  return impl_->setup.mode == ColourMode::monochrome;
+}
 
 std::string TerminalBackend::screenText(std::string_view systemText) const {
   return cp437FromLocale(systemText);

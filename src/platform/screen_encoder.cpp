@@ -1,0 +1,467 @@
+// The screen update as bytes, after tmux's tty.c: the cheapest cursor move of several, a
+// pen change that sends only what changes (one combined SGR where the terminal's strings
+// are ECMA-48's), blanks erased and runs repeated where that is shorter, and the
+// line-drawing set switched only where the character set changes.
+#include "platform/screen_encoder.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/cp437.h"
+
+namespace platform {
+namespace {
+
+constexpr int width = screen::screenWidth;
+
+// "ESC [ digits;... m" gives its parameters; anything else gives nothing.
+std::string ecmaParam(const std::string& s) {
+  if (s.size() < 4 || s[0] != '\x1b' || s[1] != '[' || s.back() != 'm') return {};
+  const std::string inner = s.substr(2, s.size() - 3);
+  if (inner.empty() || inner.front() == ';' || inner.back() == ';') return {};
+  for (char c : inner)
+    if (!(c >= '0' && c <= '9') && c != ';') return {};
+  return inner;
+}
+
+EncoderSetup::SgrPart part(const std::string& raw) { return {raw, ecmaParam(raw)}; }
+
+void appendUtf8(char32_t c, Glyph& g) {
+  auto& b = g.bytes;
+  if (c < 0x80) {
+    b[0] = char(c);
+    g.length = 1;
+  } else if (c < 0x800) {
+    b[0] = char(0xC0 | (c >> 6));
+    b[1] = char(0x80 | (c & 0x3F));
+    g.length = 2;
+  } else {
+    b[0] = char(0xE0 | (c >> 12));
+    b[1] = char(0x80 | ((c >> 6) & 0x3F));
+    b[2] = char(0x80 | (c & 0x3F));
+    g.length = 3;
+  }
+}
+
+// acsc pairs a VT100 line-drawing letter with the byte this terminal wants for it.
+char acsByte(const std::string& acsc, char letter) {
+  for (std::size_t i = 0; i + 1 < acsc.size(); i += 2)
+    if (acsc[i] == letter) return acsc[i + 1];
+  return 0;
+}
+
+Glyph glyphFor(uint8_t code, const EncoderSetup& s) {
+  Glyph g;
+  const char32_t u = cp437ToUnicode(code);
+  g.blank = u == U' ';
+  if (s.utf8) {
+    appendUtf8(u, g);
+    return g;
+  }
+  const char letter = cp437AcsLetter(code);
+  const char mapped = letter && s.caps.has(Cap::smacs) && s.caps.has(Cap::rmacs)
+                          ? acsByte(s.caps[Cap::acsc], letter)
+                          : 0;
+  g.bytes[0] = mapped ? mapped : cp437Ascii(code);
+  g.lines = mapped != 0;
+  g.length = 1;
+  return g;
+}
+
+Pen penFor(uint8_t attr, ColourMode mode) {
+  const CellLook look = cellLook(attr, mode);
+  Pen p;
+  if (mode != ColourMode::monochrome) {
+    const PairColours c = pairColours(look.pair, mode);
+    p.fg = c.fg;
+    p.bg = c.bg;
+  }
+  p.attrs = uint8_t((look.bold ? penBold : 0) | (look.dim ? penDim : 0) |
+                    (look.reverse ? penReverse : 0) | (look.underline ? penUnderline : 0) |
+                    (look.blink ? penBlink : 0));
+  return p;
+}
+
+// An erase (ech, el) leaves cells blank in the current background with the terminal's
+// own foreground and no attributes (tmux's grid keeps exactly that): only such a cell may
+// be erased rather than written, so that what the terminal holds is the cells as they are.
+bool erases(const Glyph& g, const Pen& want, bool bce) {
+  return g.blank && want.fg < 0 && want.attrs == 0 && (want.bg < 0 || bce);
+}
+
+std::string decimal(int n) { return std::to_string(n); }
+
+class Writer {
+public:
+  Writer(const EncoderSetup& s, TerminalState& st, std::string& out) : s_(s), st_(st), out_(out) {}
+
+  // The pen change as bytes, without sending it.
+  std::string penChange(const Pen& to) const {
+    const Pen& from = st_.pen;
+    if (st_.penKnown && from == to) return {};
+    const bool reset = !st_.penKnown || (from.attrs & ~to.attrs) != 0 ||
+                       (to.fg < 0 && from.fg >= 0) || (to.bg < 0 && from.bg >= 0);
+    std::string params, raw, head;
+    auto add = [&](const EncoderSetup::SgrPart& p) {
+      if (!p.param.empty()) {
+        if (!params.empty()) params += ';';
+        params += p.param;
+      } else {
+        raw += p.raw;
+      }
+    };
+    Pen base = from;
+    if (reset) {
+      base = Pen{};
+      if (!s_.reset.param.empty())
+        params = "0";
+      else
+        head = s_.reset.raw;
+    }
+    for (int i = 0; i < 5; ++i) {
+      const uint8_t bit = uint8_t(1 << i);
+      if ((to.attrs & bit) && !(base.attrs & bit)) add(s_.attrs[std::size_t(i)]);
+    }
+    if (to.fg >= 0 && to.fg != base.fg) add(s_.fg[std::size_t(to.fg)]);
+    if (to.bg >= 0 && to.bg != base.bg) add(s_.bg[std::size_t(to.bg)]);
+    std::string out = head;
+    if (params == "0")
+      out += "\x1b[m";
+    else if (!params.empty())
+      out += "\x1b[" + params + "m";
+    return out + raw;
+  }
+
+  void setPen(const Pen& to) {
+    const std::string change = penChange(to);
+    if (change.empty()) return;
+    const bool rawReset = !st_.penKnown || (st_.pen.attrs & ~to.attrs) != 0 ||
+                          (to.fg < 0 && st_.pen.fg >= 0) || (to.bg < 0 && st_.pen.bg >= 0);
+    out_ += change;
+    if (rawReset && s_.reset.param.empty() && s_.resetLeavesNormalSet) st_.charset = 0;
+    st_.pen = to;
+    st_.penKnown = true;
+  }
+
+  std::string charsetChange(const Glyph& g) const {
+    if (g.blank) return st_.charset < 0 && !s_.utf8 ? s_.caps[Cap::rmacs] : std::string();
+    const int want = g.lines ? 1 : 0;
+    if (st_.charset == want) return {};
+    if (s_.utf8 && st_.charset < 0) return {}; // never switched away in a UTF-8 locale
+    return s_.caps[want ? Cap::smacs : Cap::rmacs];
+  }
+
+  void setCharset(const Glyph& g) {
+    out_ += charsetChange(g);
+    if (!g.blank)
+      st_.charset = g.lines ? 1 : 0;
+    else if (st_.charset < 0)
+      st_.charset = s_.utf8 ? st_.charset : 0;
+  }
+
+  // Writes k copies of a cell at the cursor, which is at terminal column `col`.
+  void writeRun(const Glyph& g, const Pen& want, int col, int k, bool useRep) {
+    setPen(want);
+    setCharset(g);
+    if (useRep) {
+      out_.append(g.bytes.data(), g.length);
+      out_ += repeatTail(k - 1);
+    } else {
+      for (int i = 0; i < k; ++i) out_.append(g.bytes.data(), g.length);
+    }
+    advance(col + k);
+  }
+
+  std::string repeatTail(int n) const {
+    if (s_.repTail.empty() || n < 1) return {};
+    return "\x1b[" + decimal(n) + "b";
+  }
+
+  void advance(int col) {
+    // The last column leaves the cursor waiting to wrap: its place is then unknown.
+    if (col >= s_.cols)
+      st_.col = -1;
+    else
+      st_.col = col;
+  }
+
+  std::string moveString(int row, int col) const;
+
+  void moveTo(int row, int col) {
+    out_ += moveString(row, col);
+    st_.row = row;
+    st_.col = col;
+  }
+
+  const EncoderSetup& s_;
+  TerminalState& st_;
+  std::string& out_;
+};
+
+// The cheapest of: nothing, cup, and relative moves (each part by its one-step form,
+// its counted form or hpa/vpa, and a carriage return).
+std::string Writer::moveString(int row, int col) const {
+  const TerminalCaps& c = s_.caps;
+  std::string best = c.format(Cap::cup, row, col);
+  if (st_.row < 0 || st_.col < 0) return best;
+  if (st_.row == row && st_.col == col) return {};
+  auto consider = [&](const std::string& candidate, bool possible) {
+    if (possible && candidate.size() < best.size()) best = candidate;
+  };
+  auto repeated = [](const std::string& one, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += one;
+    return out;
+  };
+  auto horizontal = [&](int from, int to, std::string& out) {
+    if (from == to) {
+      out.clear();
+      return true;
+    }
+    std::string h;
+    bool any = false;
+    auto take = [&](const std::string& candidate, bool possible) {
+      if (possible && !candidate.empty() && (!any || candidate.size() < h.size())) {
+        h = candidate;
+        any = true;
+      }
+    };
+    const int n = to > from ? to - from : from - to;
+    if (to > from) {
+      take(c[Cap::cuf1], n == 1);
+      take(c.format(Cap::cuf, n), c.has(Cap::cuf));
+    } else {
+      take(repeated(c[Cap::cub1], n), c.has(Cap::cub1) && n <= 4);
+      take(c.format(Cap::cub, n), c.has(Cap::cub));
+    }
+    take(c.format(Cap::hpa, to), c.has(Cap::hpa));
+    out = h;
+    return any;
+  };
+  auto vertical = [&](int from, int to, std::string& out) {
+    if (from == to) {
+      out.clear();
+      return true;
+    }
+    std::string v;
+    bool any = false;
+    auto take = [&](const std::string& candidate, bool possible) {
+      if (possible && !candidate.empty() && (!any || candidate.size() < v.size())) {
+        v = candidate;
+        any = true;
+      }
+    };
+    const int n = to > from ? to - from : from - to;
+    if (to > from) {
+      take(repeated(c[Cap::cud1], n), c.has(Cap::cud1) && n <= 4);
+      take(c.format(Cap::cud, n), c.has(Cap::cud));
+    } else {
+      take(repeated(c[Cap::cuu1], n), c.has(Cap::cuu1) && n <= 4);
+      take(c.format(Cap::cuu, n), c.has(Cap::cuu));
+    }
+    take(c.format(Cap::vpa, to), c.has(Cap::vpa));
+    out = v;
+    return any;
+  };
+  std::string v, h;
+  if (vertical(st_.row, row, v)) {
+    if (horizontal(st_.col, col, h)) consider(v + h, true);
+    if (c.has(Cap::cr) && horizontal(0, col, h)) consider(c[Cap::cr] + v + h, true);
+  }
+  return best;
+}
+
+class RowEncoder {
+public:
+  RowEncoder(const EncoderSetup& s, TerminalState& st, std::string& out, const screen::Cell* next,
+             const std::array<bool, width>& need, int row)
+      : s_(s), w_(s, st, out), next_(next), need_(need), row_(row) {}
+
+  void run() {
+    int x = nextNeeded(0);
+    while (x < width) {
+      reach(x);
+      int k = 1;
+      while (x + k < width && need_[std::size_t(x + k)] && sameOnScreen(s_, next_[x + k], next_[x]))
+        ++k;
+      // The very last cell of a terminal that wraps there at once is left alone: writing
+      // it would scroll the whole screen.
+      if (lastCellScrolls(x + k - 1)) --k;
+      if (k > 0) group(x, k);
+      x = nextNeeded(x + std::max(k, 1));
+    }
+  }
+
+private:
+  int nextNeeded(int from) const {
+    while (from < width && !need_[std::size_t(from)]) ++from;
+    return from;
+  }
+
+  int column(int x) const { return s_.left + x; }
+
+  bool lastCellScrolls(int x) const {
+    return s_.caps.am && !s_.caps.xenl && row_ == s_.rows - 1 && column(x) == s_.cols - 1;
+  }
+
+  // Brings the cursor to cell x: by a move, or by writing again the unchanged cells
+  // between, when they need neither a pen nor a character set of their own and are
+  // shorter.
+  void reach(int x) {
+    TerminalState& st = w_.st_;
+    const std::string move = w_.moveString(row_, column(x));
+    if (move.empty()) return;
+    if (st.row == row_ && st.col >= s_.left && st.col < column(x)) {
+      std::string gap;
+      bool fits = true;
+      for (int g = st.col - s_.left; g < x && fits; ++g) {
+        const Glyph& glyph = s_.glyphs[next_[g].ch];
+        const Pen& want = s_.pens[next_[g].attr];
+        fits = st.penKnown && st.pen == want &&
+               w_.charsetChange(glyph).empty() && (glyph.blank || st.charset >= 0 || s_.utf8);
+        gap.append(glyph.bytes.data(), glyph.length);
+        if (gap.size() >= move.size()) fits = false;
+      }
+      if (fits) {
+        w_.out_ += gap;
+        st.col = column(x);
+        return;
+      }
+    }
+    w_.moveTo(row_, column(x));
+  }
+
+  // k equal cells from x: written out, repeated, or erased, whichever is shortest with
+  // the move to the next cell that needs writing.
+  void group(int x, int k) {
+    TerminalState& st = w_.st_;
+    const Glyph& g = s_.glyphs[next_[x].ch];
+    const Pen& want = s_.pens[next_[x].attr];
+    const int after = nextNeeded(x + k);
+    auto moveCost = [&](int from) {
+      if (after >= width) return std::size_t(0);
+      TerminalState probe = st;
+      probe.row = row_;
+      probe.col = column(from) >= s_.cols ? -1 : column(from);
+      return Writer(s_, probe, w_.out_).moveString(row_, column(after)).size();
+    };
+    const std::size_t setup = w_.penChange(want).size() + w_.charsetChange(g).size();
+    const std::size_t literal = setup + std::size_t(k) * g.length + moveCost(x + k);
+    std::size_t rep = SIZE_MAX;
+    // Single bytes only: tmux, for one, repeats nothing after a UTF-8 character.
+    if (k >= 2 && !s_.repTail.empty() && g.length == 1)
+      rep = setup + g.length + w_.repeatTail(k - 1).size() + moveCost(x + k);
+    std::size_t erase = SIZE_MAX, clearLine = SIZE_MAX;
+    const bool erasable = erases(g, want, s_.caps.bce);
+    const std::size_t penCost = w_.penChange(want).size();
+    if (erasable && s_.caps.has(Cap::ech))
+      erase = penCost + s_.caps.format(Cap::ech, k).size() + moveCost(x);
+    // el reaches the terminal's right edge: only when the cells do too.
+    if (erasable && s_.caps.has(Cap::el) && x + k == width && column(width) == s_.cols)
+      clearLine = penCost + s_.caps[Cap::el].size() + moveCost(x);
+    const std::size_t best = std::min({literal, rep, erase, clearLine});
+    if (best == literal || (best != erase && best != clearLine && best != rep)) {
+      w_.writeRun(g, want, column(x), k, false);
+    } else if (best == rep) {
+      w_.writeRun(g, want, column(x), k, true);
+    } else {
+      w_.setPen(want);
+      w_.out_ += best == erase ? s_.caps.format(Cap::ech, k) : s_.caps[Cap::el];
+    }
+  }
+
+  const EncoderSetup& s_;
+  Writer w_;
+  const screen::Cell* next_;
+  const std::array<bool, width>& need_;
+  int row_;
+};
+
+} // namespace
+
+EncoderSetup makeEncoderSetup(const TerminalCaps& caps, ColourMode mode, bool utf8) {
+  EncoderSetup s;
+  s.caps = caps;
+  s.mode = mode;
+  s.utf8 = utf8;
+  for (int i = 0; i < 256; ++i) {
+    s.pens[std::size_t(i)] = penFor(uint8_t(i), mode);
+    s.glyphs[std::size_t(i)] = glyphFor(uint8_t(i), s);
+  }
+  // sgr0 often selects the normal character set as well; without that part it may be
+  // ECMA-48's reset, which then combines with what follows it.
+  std::string reset = caps[Cap::sgr0];
+  const std::string& rmacs = caps[Cap::rmacs];
+  if (!rmacs.empty()) {
+    if (const std::size_t at = reset.find(rmacs); at != std::string::npos) {
+      reset.erase(at, rmacs.size());
+      s.resetLeavesNormalSet = true;
+    }
+  }
+  s.reset.raw = caps[Cap::sgr0];
+  if (reset == "\x1b[m" || reset == "\x1b[0m") s.reset.param = "0";
+  const Cap attrCaps[5] = {Cap::bold, Cap::dim, Cap::rev, Cap::smul, Cap::blink};
+  for (std::size_t i = 0; i < 5; ++i) s.attrs[i] = part(caps[attrCaps[i]]);
+  for (std::size_t c = 0; c < 16; ++c) {
+    s.fg[c] = part(caps.format(Cap::setaf, int(c)));
+    if (c < 8) s.bg[c] = part(caps.format(Cap::setab, int(c)));
+  }
+  // rep as "the character, then ESC [ n-1 b": the tail then repeats any character.
+  const std::string rep = caps.format(Cap::rep, 'x', 5);
+  if (rep == "x\x1b[4b") s.repTail = "\x1b[b";
+  return s;
+}
+
+void placeCells(EncoderSetup& setup, int rows, int cols) {
+  setup.rows = rows;
+  setup.cols = cols;
+  const bool fits = rows >= screen::screenHeight && cols >= screen::screenWidth;
+  setup.top = fits ? (rows - screen::screenHeight) / 2 : 0;
+  setup.left = fits ? (cols - screen::screenWidth) / 2 : 0;
+}
+
+bool sameOnScreen(const EncoderSetup& setup, screen::Cell a, screen::Cell b) {
+  if (a == b) return true;
+  const Glyph& ga = setup.glyphs[a.ch];
+  const Glyph& gb = setup.glyphs[b.ch];
+  if (ga.length != gb.length || ga.lines != gb.lines || ga.bytes != gb.bytes) return false;
+  return setup.pens[a.attr] == setup.pens[b.attr];
+}
+
+void encodeClear(const EncoderSetup& setup, TerminalState& state, std::string& out) {
+  out += setup.caps[Cap::sgr0];
+  out += setup.caps[Cap::clear];
+  state.penKnown = setup.caps.has(Cap::sgr0);
+  state.pen = Pen{};
+  if (setup.resetLeavesNormalSet || setup.utf8) state.charset = 0;
+  const bool homes = setup.caps.has(Cap::clear);
+  state.row = homes ? 0 : -1;
+  state.col = homes ? 0 : -1;
+}
+
+void encodeCells(const EncoderSetup& setup, const screen::TextScreen* shown,
+                 const screen::TextScreen& next, TerminalState& state, std::string& out) {
+  const screen::Cell cleared{' ', 0x07};
+  const bool clearedIsPlain = setup.pens[cleared.attr] == Pen{};
+  for (int y = 0; y < screen::screenHeight; ++y) {
+    const int row = setup.top + y;
+    if (row >= setup.rows) break;
+    std::array<bool, width> need{};
+    bool any = false;
+    for (int x = 0; x < width && setup.left + x < setup.cols; ++x) {
+      const screen::Cell cell = next[std::size_t(y * width + x)];
+      const bool same = shown ? sameOnScreen(setup, (*shown)[std::size_t(y * width + x)], cell)
+                              : clearedIsPlain && sameOnScreen(setup, cleared, cell);
+      need[std::size_t(x)] = !same;
+      any = any || !same;
+    }
+    if (any) RowEncoder(setup, state, out, &next[std::size_t(y * width)], need, row).run();
+  }
+}
+
+void encodeMove(const EncoderSetup& setup, TerminalState& state, int row, int col,
+                std::string& out) {
+  Writer(setup, state, out).moveTo(row, col);
+}
+
+} // namespace platform

@@ -1,0 +1,86 @@
+// The bytes that bring a terminal from the cells it shows to the next cells: a pure
+// function of the capabilities, what the terminal shows (cells, cursor, pen, character
+// set) and the new cells. No terminal here; the backend writes what this builds.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/colours.h"
+#include "platform/terminal_caps.h"
+#include "screen/text_screen.h"
+
+namespace platform {
+
+// Video attributes of a pen.
+enum : uint8_t { penBold = 1, penDim = 2, penReverse = 4, penUnderline = 8, penBlink = 16 };
+
+// The terminal's drawing colours and attributes: ANSI colours 0-15, -1 for the
+// terminal's own.
+struct Pen {
+  int fg = -1, bg = -1;
+  uint8_t attrs = 0;
+  bool operator==(const Pen&) const = default;
+};
+
+// How one code page 437 code is sent: its bytes, and whether it is a letter of the
+// line-drawing set (sent between smacs and rmacs).
+struct Glyph {
+  std::array<char, 4> bytes{};
+  uint8_t length = 1;
+  bool lines = false;
+  bool blank = false; // a space: looks the same in either character set
+};
+
+// What the encoder believes the terminal shows besides the cells.
+struct TerminalState {
+  bool penKnown = false; // false: the pen must be reset before it is relied on
+  Pen pen{};
+  int charset = -1;       // -1 unknown, 0 the normal set, 1 the line-drawing set
+  int row = -1, col = -1; // the cursor, 0-based on the whole terminal; -1: unknown
+};
+
+struct EncoderSetup {
+  TerminalCaps caps;
+  ColourMode mode = ColourMode::monochrome;
+  bool utf8 = true;
+  int rows = screen::screenHeight, cols = screen::screenWidth; // the terminal's size
+  int top = 0, left = 0; // where the 80 x 25 cells sit on it
+
+  // Derived once from the above by makeEncoderSetup.
+  std::array<Pen, 256> pens{};     // by attribute byte
+  std::array<Glyph, 256> glyphs{}; // by character code
+  struct SgrPart {
+    std::string raw;   // the capability as it is
+    std::string param; // its ECMA-48 parameter where it is "ESC [ n m", else empty
+  };
+  SgrPart reset;
+  bool resetLeavesNormalSet = false; // sgr0 also selects the normal character set
+  std::array<SgrPart, 5> attrs;      // bold, dim, reverse, underline, blink
+  std::array<SgrPart, 16> fg, bg;
+  std::string repTail; // what follows a character to repeat it ("ESC [ %d b"), if known
+};
+
+EncoderSetup makeEncoderSetup(const TerminalCaps& caps, ColourMode mode, bool utf8);
+// Centres the cells on a terminal of rows x cols (at the top left when it is smaller).
+void placeCells(EncoderSetup& setup, int rows, int cols);
+
+// True when the terminal holds the same for both cells: the same bytes in the same pen
+// (two attributes that monochrome shows alike, say, or two characters with one ASCII
+// stand-in).
+bool sameOnScreen(const EncoderSetup& setup, screen::Cell a, screen::Cell b);
+
+// sgr0 and clear: the terminal blank in its own colours, the cursor home.
+void encodeClear(const EncoderSetup& setup, TerminalState& state, std::string& out);
+
+// The update from `shown` (nullptr: a screen just cleared) to `next`, appended to out.
+// It leaves the pen as the last cell needed it: no reset at the end.
+void encodeCells(const EncoderSetup& setup, const screen::TextScreen* shown,
+                 const screen::TextScreen& next, TerminalState& state, std::string& out);
+
+// The cheapest move of the cursor to (row, col) of the whole terminal.
+void encodeMove(const EncoderSetup& setup, TerminalState& state, int row, int col,
+                std::string& out);
+
+} // namespace platform

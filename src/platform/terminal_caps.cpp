@@ -1,0 +1,78 @@
+// Reads the capabilities the backend uses out of terminfo (libtinfo only: setupterm,
+// tigetstr, tigetflag, tigetnum, tiparm). The only file that includes <term.h>, whose
+// macros would otherwise leak into the rest of the backend.
+#include "platform/terminal_caps.h"
+
+#include <cstring>
+
+#include <term.h>
+
+namespace platform {
+namespace {
+
+// terminfo's names for our enum, in its order.
+constexpr std::array<const char*, std::size_t(Cap::count)> capNames{
+    "cup",  "hpa",   "vpa",   "cuf",   "cub",   "cud",   "cuu",   "cuf1",  "cub1", "cud1",
+    "cuu1", "cr",    "clear", "el",    "ech",   "rep",   "sgr0",  "bold",  "dim",  "rev",
+    "smul", "blink", "setaf", "setab", "smacs", "rmacs", "enacs", "acsc",  "civis", "cnorm",
+    "smcup", "rmcup", "Ss",   "Se",    "smkx",  "rmkx",  "bel"};
+
+std::string withoutPadding(const char* s) {
+  std::string out;
+  for (const char* p = s; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      if (const char* close = std::strchr(p, '>')) {
+        p = close;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
+std::string fromTerminfo(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  return withoutPadding(s);
+}
+
+std::string unpadded(const char* s) { return s ? withoutPadding(s) : std::string(); }
+
+} // namespace
+
+std::string TerminalCaps::format(Cap c, int p1) const {
+  if (!has(c)) return {};
+  return unpadded(tiparm((*this)[c].c_str(), p1));
+}
+
+std::string TerminalCaps::format(Cap c, int p1, int p2) const {
+  if (!has(c)) return {};
+  return unpadded(tiparm((*this)[c].c_str(), p1, p2));
+}
+
+bool loadTerminalCaps(const char* term, int fd, TerminalCaps& caps, std::string& error) {
+  int status = 0;
+  if (setupterm(term, fd, &status) != 0) {
+    error = std::string("needs a terminal (TERM \"") + term + "\" is not one this system knows)";
+    return false;
+  }
+  caps = TerminalCaps{};
+  for (std::size_t i = 0; i < capNames.size(); ++i) caps.text[i] = fromTerminfo(capNames[i]);
+  caps.bce = tigetflag("bce") > 0;
+  caps.am = tigetflag("am") > 0;
+  caps.xenl = tigetflag("xenl") > 0;
+  caps.colours = tigetnum("colors");
+  caps.pairs = tigetnum("pairs");
+  if (caps.colours < 0) caps.colours = 0;
+  if (caps.pairs < 0) caps.pairs = 0;
+  // A known entry that cannot place the cursor (dumb, a printing terminal) is named for
+  // what it lacks.
+  if (!caps.has(Cap::cup)) {
+    error = std::string("TERM=") + term + " cannot position the cursor";
+    return false;
+  }
+  return true;
+}
+
+} // namespace platform

@@ -1,0 +1,39 @@
+// What the terminal can do, read from terminfo once at start into one table indexed by an
+// enum of our own: the rest of the backend asks this table, never terminfo. Strings are
+// kept without their padding marks ("$<5>"), which only tputs understands.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+enum class Cap : std::size_t {
+  cup, hpa, vpa, cuf, cub, cud, cuu, cuf1, cub1, cud1, cuu1, cr, clear, el, ech, rep,
+  sgr0, bold, dim, rev, smul, blink, setaf, setab, smacs, rmacs, enacs, acsc,
+  civis, cnorm, smcup, rmcup, Ss, Se, smkx, rmkx, bel,
+  count
+};
+
+struct TerminalCaps {
+  std::array<std::string, std::size_t(Cap::count)> text{}; // empty: the terminal has none
+  bool bce = false;  // erasing fills with the current background colour
+  bool am = false;   // writing the last column wraps
+  bool xenl = false; // ... only at the next character (so the last cell is safe)
+  int colours = 0;
+  int pairs = 0;
+
+  const std::string& operator[](Cap c) const { return text[std::size_t(c)]; }
+  std::string& operator[](Cap c) { return text[std::size_t(c)]; }
+  bool has(Cap c) const { return !(*this)[c].empty(); }
+  // The capability with its parameters filled in (tiparm); empty when it is absent.
+  std::string format(Cap c, int p1) const;
+  std::string format(Cap c, int p1, int p2) const;
+};
+
+// Loads terminfo for `term` on `fd`. False, with a reason in `error`, when there is no
+// such entry or it cannot address the cursor.
+bool loadTerminalCaps(const char* term, int fd, TerminalCaps& caps, std::string& error);
+
+} // namespace platform
