@@ -387,6 +387,7 @@ EncoderSetup makeEncoderSetup(const TerminalCaps& caps, ColourMode mode, bool ut
   for (int i = 0; i < 256; ++i) {
     s.pens[std::size_t(i)] = penFor(uint8_t(i), mode);
     s.glyphs[std::size_t(i)] = glyphFor(uint8_t(i), s);
+    s.usesLineSet = s.usesLineSet || s.glyphs[std::size_t(i)].lines;
   }
   // sgr0 often selects the normal character set as well; without that part it may be
   // ECMA-48's reset, which then combines with what follows it.
@@ -401,7 +402,14 @@ EncoderSetup makeEncoderSetup(const TerminalCaps& caps, ColourMode mode, bool ut
   s.reset.raw = caps[Cap::sgr0];
   if (reset == "\x1b[m" || reset == "\x1b[0m") s.reset.param = "0";
   const Cap attrCaps[5] = {Cap::bold, Cap::dim, Cap::rev, Cap::smul, Cap::blink};
-  for (std::size_t i = 0; i < 5; ++i) s.attrs[i] = part(caps[attrCaps[i]]);
+  uint8_t shown = 0;
+  for (std::size_t i = 0; i < 5; ++i) {
+    s.attrs[i] = part(caps[attrCaps[i]]);
+    if (caps.has(attrCaps[i])) shown |= uint8_t(1 << i);
+  }
+  // An attribute the terminal has no string for is not part of any pen: such cells are
+  // drawn in the plain form, and look alike to the comparison.
+  for (Pen& pen : s.pens) pen.attrs &= shown;
   for (std::size_t c = 0; c < 16; ++c) {
     s.fg[c] = part(caps.format(Cap::setaf, int(c)));
     if (c < 8) s.bg[c] = part(caps.format(Cap::setab, int(c)));
@@ -429,6 +437,9 @@ bool sameOnScreen(const EncoderSetup& setup, screen::Cell a, screen::Cell b) {
 }
 
 void encodeClear(const EncoderSetup& setup, TerminalState& state, std::string& out) {
+  // The line-drawing set may need enabling (screen's and tmux's shift into G1, which
+  // enacs makes the DEC set); a repaint after a stop or a resize enables it again.
+  if (setup.usesLineSet) out += setup.caps[Cap::enacs];
   out += setup.caps[Cap::sgr0];
   out += setup.caps[Cap::clear];
   state.penKnown = setup.caps.has(Cap::sgr0);

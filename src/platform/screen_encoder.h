@@ -60,6 +60,7 @@ struct EncoderSetup {
   std::array<SgrPart, 5> attrs;      // bold, dim, reverse, underline, blink
   std::array<SgrPart, 16> fg, bg;
   std::string repTail; // what follows a character to repeat it ("ESC [ %d b"), if known
+  bool usesLineSet = false; // some code is drawn from the line-drawing set
 };
 
 EncoderSetup makeEncoderSetup(const TerminalCaps& caps, ColourMode mode, bool utf8);
@@ -71,7 +72,8 @@ void placeCells(EncoderSetup& setup, int rows, int cols);
 // stand-in).
 bool sameOnScreen(const EncoderSetup& setup, screen::Cell a, screen::Cell b);
 
-// sgr0 and clear: the terminal blank in its own colours, the cursor home.
+// enacs where the line-drawing set is used, sgr0 and clear: the terminal blank in its
+// own colours, the cursor home.
 void encodeClear(const EncoderSetup& setup, TerminalState& state, std::string& out);
 
 // The update from `shown` (nullptr: a screen just cleared) to `next`, appended to out.

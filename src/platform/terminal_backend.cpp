@@ -57,29 +57,27 @@ struct Switches {
   Pair cursor;          // civis; cnorm
   Pair keypad;          // left off: keys are decoded from the bytes; rmkx all the same
   Pair alternateScreen; // smcup; rmcup
-  Pair lineSet;         // enacs where the line-drawing set is used and needs it
   Pair meta;            // xterm's "meta sends escape" (DECSET 1036) saved and set; restored
   Pair cursorShape;     // the PC's blinking underline, sent whenever the cursor shows; Se
   Pair clearOnExit;     // without an alternate screen the screen is cleared on the way out
 
   std::string allOn() const {
-    return attributes.on + alternateScreen.on + lineSet.on + meta.on + keypad.on + cursor.on;
+    return attributes.on + alternateScreen.on + meta.on + keypad.on + cursor.on;
   }
   std::string allOff() const {
-    return attributes.off + cursor.off + keypad.off + alternateScreen.off + lineSet.off +
-           meta.off + cursorShape.off + clearOnExit.off;
+    return attributes.off + cursor.off + keypad.off + alternateScreen.off + meta.off +
+           cursorShape.off + clearOnExit.off;
   }
 };
 
 // The switches for this terminal: xterm's meta mode, so that Alt arrives as Esc and a
 // key; the cursor shape where the terminal can set it and set it back.
-Switches switchesFor(const char* term, const TerminalCaps& caps, bool lineSet) {
+Switches switchesFor(const char* term, const TerminalCaps& caps) {
   Switches s;
   s.attributes.off = caps[Cap::sgr0];
   s.cursor = {caps[Cap::civis], caps[Cap::cnorm]};
   s.keypad.off = caps[Cap::rmkx];
   s.alternateScreen = {caps[Cap::smcup], caps[Cap::rmcup]};
-  if (lineSet) s.lineSet.on = caps[Cap::enacs];
   if (startsWith(term, "xterm")) s.meta = {"\x1b[?1036s\x1b[?1036h", "\x1b[?1036r"};
   if (caps.has(Cap::Ss) && caps.has(Cap::Se))
     s.cursorShape = {caps.format(Cap::Ss, 3), caps[Cap::Se]};
@@ -197,9 +195,7 @@ bool TerminalBackend::Impl::switchOn(const char* term, std::string& error) {
     return false;
   }
   setup = makeEncoderSetup(caps, colourMode(), utf8);
-  const bool lineSet =
-      std::any_of(setup.glyphs.begin(), setup.glyphs.end(), [](const Glyph& g) { return g.lines; });
-  switches = switchesFor(term, caps, lineSet);
+  switches = switchesFor(term, caps);
   setTerminalRestoreText(switches.allOff());
   sessionModes = rawModes(userModes); // raw mode, no echo, no newline translation
   tcsetattr(STDIN_FILENO, TCSADRAIN, &sessionModes);

@@ -1,0 +1,569 @@
+// The screen encoder checked by what a terminal makes of its bytes: a small terminal
+// (cursor addressing and relative moves, SGR, erase, repeat, the two character sets,
+// wrapping at the last column) replays every update, and the screen it ends with must be
+// the new cells exactly, the colours and attributes of blanks included. The capabilities
+// are the real terminfo entries of the terminals the editor serves, and made-up ones that
+// lack what those have.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/colours.h"
+#include "platform/cp437.h"
+#include "platform/screen_encoder.h"
+#include "platform/terminal_caps.h"
+#include "screen/text_screen.h"
+
+namespace platform {
+namespace {
+
+using screen::Cell;
+using screen::TextScreen;
+
+// What one cell of the model terminal holds.
+struct ModelCell {
+  std::string text = " "; // UTF-8, or the line-drawing letter after "acs:"
+  Pen pen{};
+  bool operator==(const ModelCell&) const = default;
+};
+
+std::string describe(const ModelCell& c) {
+  return "'" + c.text + "' fg " + std::to_string(c.pen.fg) + " bg " + std::to_string(c.pen.bg) +
+         " attrs " + std::to_string(c.pen.attrs);
+}
+
+// A VT100/ECMA-48 terminal as far as the encoder's output goes. Anything it does not
+// know fails the test, so that the encoder cannot rely on what a terminal may ignore.
+class ModelTerminal {
+public:
+  ModelTerminal(int rows, int cols, bool bce, bool am)
+      : rows_(rows), cols_(cols), bce_(bce), am_(am),
+        cells_(std::size_t(rows * cols)) {}
+
+  void feed(const std::string& bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+      const unsigned char b = uint8_t(bytes[i]);
+      if (b == 0x1b) {
+        i = escape(bytes, i + 1);
+      } else if (b == '\r') {
+        col_ = 0, pending_ = false, ++i, last_.clear();
+      } else if (b == '\n') {
+        row_ = std::min(row_ + 1, rows_ - 1), pending_ = false, ++i, last_.clear();
+      } else if (b == '\b') {
+        col_ = std::max(col_ - 1, 0), pending_ = false, ++i, last_.clear();
+      } else if (b == 0x0e || b == 0x0f) {
+        shifted_ = b == 0x0e, ++i;
+      } else if (b == 0x07) {
+        ++i;
+      } else if (b < 0x20 || b == 0x7f) {
+        ADD_FAILURE() << "control byte " << int(b);
+        ++i;
+      } else {
+        std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        print(bytes.substr(i, n));
+        i += n;
+      }
+    }
+  }
+
+  const ModelCell& at(int row, int col) const { return cells_[std::size_t(row * cols_ + col)]; }
+  Pen pen() const { return pen_; }
+  int row() const { return row_; }
+  int col() const { return col_; }
+
+private:
+  bool lineSet() const { return (shifted_ ? g1_ : g0_) == '0'; }
+
+  void print(const std::string& ch) {
+    if (pending_) {
+      col_ = 0, row_ = std::min(row_ + 1, rows_ - 1), pending_ = false;
+    }
+    ModelCell& c = cells_[std::size_t(row_ * cols_ + col_)];
+    c.text = lineSet() && ch.size() == 1 && ch[0] >= 0x5f && ch[0] <= 0x7e ? "acs:" + ch : ch;
+    c.pen = pen_;
+    // tmux, for one, repeats only a single-byte character.
+    last_ = ch.size() == 1 ? ch : std::string();
+    if (col_ == cols_ - 1) {
+      if (am_) pending_ = true;
+    } else {
+      ++col_;
+    }
+  }
+
+  void erase(int row, int from, int to) { // [from, to)
+    for (int x = from; x < to && x < cols_; ++x) {
+      ModelCell& c = cells_[std::size_t(row * cols_ + x)];
+      c = ModelCell{};
+      c.pen.bg = bce_ ? pen_.bg : -1;
+    }
+  }
+
+  std::size_t escape(const std::string& s, std::size_t i) {
+    if (i >= s.size()) {
+      ADD_FAILURE() << "a lone ESC at the end";
+      return i;
+    }
+    if (s[i] == '(' || s[i] == ')') {
+      if (i + 1 >= s.size()) return i + 1;
+      (s[i] == '(' ? g0_ : g1_) = s[i + 1];
+      return i + 2;
+    }
+    if (s[i] == 'M') { // reverse index, some terminals' cuu1: at the top it would scroll
+      if (row_ == 0) ADD_FAILURE() << "reverse index on the top row";
+      row_ = std::max(row_ - 1, 0), pending_ = false, last_.clear();
+      return i + 1;
+    }
+    if (s[i] != '[') {
+      ADD_FAILURE() << "ESC " << s[i];
+      return i + 1;
+    }
+    ++i;
+    bool privateMode = false;
+    if (i < s.size() && s[i] == '?') privateMode = true, ++i;
+    std::vector<int> params;
+    std::string number;
+    bool any = false;
+    while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) {
+      any = true;
+      if (s[i] == ';') {
+        params.push_back(number.empty() ? -1 : std::stoi(number));
+        number.clear();
+      } else {
+        number += s[i];
+      }
+      ++i;
+    }
+    if (any) params.push_back(number.empty() ? -1 : std::stoi(number));
+    if (i >= s.size()) {
+      ADD_FAILURE() << "an unfinished CSI";
+      return i;
+    }
+    const char final = s[i];
+    csi(final, params, privateMode);
+    return i + 1;
+  }
+
+  static int param(const std::vector<int>& p, std::size_t k, int otherwise) {
+    return k < p.size() && p[k] >= 0 ? (p[k] == 0 && otherwise == 1 ? 1 : p[k]) : otherwise;
+  }
+
+  void csi(char final, const std::vector<int>& p, bool privateMode) {
+    if (privateMode) {
+      ADD_FAILURE() << "a private mode in a screen update: " << final;
+      return;
+    }
+    const bool keepsLast = final == 'b';
+    switch (final) {
+    case 'H':
+      row_ = std::clamp(param(p, 0, 1) - 1, 0, rows_ - 1);
+      col_ = std::clamp(param(p, 1, 1) - 1, 0, cols_ - 1);
+      break;
+    case 'A': row_ = std::max(row_ - param(p, 0, 1), 0); break;
+    case 'B': row_ = std::min(row_ + param(p, 0, 1), rows_ - 1); break;
+    case 'C': col_ = std::min(col_ + param(p, 0, 1), cols_ - 1); break;
+    case 'D': col_ = std::max(col_ - param(p, 0, 1), 0); break;
+    case 'G': col_ = std::clamp(param(p, 0, 1) - 1, 0, cols_ - 1); break;
+    case 'd': row_ = std::clamp(param(p, 0, 1) - 1, 0, rows_ - 1); break;
+    case 'X': erase(row_, col_, col_ + param(p, 0, 1)); break;
+    case 'K':
+      if (param(p, 0, 0) != 0) ADD_FAILURE() << "EL " << param(p, 0, 0);
+      erase(row_, col_, cols_);
+      break;
+    case 'J':
+      if (param(p, 0, 0) == 2 || param(p, 0, 0) == 0) {
+        const int from = param(p, 0, 0) == 2 ? 0 : row_;
+        if (from == row_ && param(p, 0, 0) == 0) erase(row_, col_, cols_);
+        for (int y = param(p, 0, 0) == 2 ? 0 : row_ + 1; y < rows_; ++y) erase(y, 0, cols_);
+      } else {
+        ADD_FAILURE() << "ED " << param(p, 0, 0);
+      }
+      break;
+    case 'b':
+      if (last_.empty()) {
+        ADD_FAILURE() << "REP without a character before it";
+        break;
+      }
+      for (int k = param(p, 0, 1); k > 0; --k) print(last_);
+      break;
+    case 'm': sgr(p); break;
+    default: ADD_FAILURE() << "CSI " << final; break;
+    }
+    if (final != 'm' && final != 'b') pending_ = false;
+    if (!keepsLast) last_.clear();
+  }
+
+  void sgr(std::vector<int> p) {
+    if (p.empty()) p.push_back(0);
+    for (std::size_t k = 0; k < p.size(); ++k) {
+      const int v = p[k] < 0 ? 0 : p[k];
+      if (v == 0) pen_ = Pen{};
+      else if (v == 1) pen_.attrs |= penBold;
+      else if (v == 2) pen_.attrs |= penDim;
+      else if (v == 4) pen_.attrs |= penUnderline;
+      else if (v == 5) pen_.attrs |= penBlink;
+      else if (v == 7) pen_.attrs |= penReverse;
+      else if (v >= 30 && v <= 37) pen_.fg = v - 30;
+      else if (v == 39) pen_.fg = -1;
+      else if (v >= 40 && v <= 47) pen_.bg = v - 40;
+      else if (v == 49) pen_.bg = -1;
+      else if (v >= 90 && v <= 97) pen_.fg = v - 90 + 8;
+      else if (v >= 100 && v <= 107) pen_.bg = v - 100 + 8;
+      else if ((v == 38 || v == 48) && k + 2 < p.size() && p[k + 1] == 5) {
+        (v == 38 ? pen_.fg : pen_.bg) = p[k + 2];
+        k += 2;
+      } else ADD_FAILURE() << "SGR " << v;
+    }
+  }
+
+  int rows_, cols_;
+  bool bce_, am_;
+  std::vector<ModelCell> cells_;
+  int row_ = 0, col_ = 0;
+  bool pending_ = false;
+  Pen pen_{};
+  char g0_ = 'B', g1_ = 'B';
+  bool shifted_ = false;
+  std::string last_;
+};
+
+// The byte acsc pairs with a line-drawing letter, 0 where it has none.
+char acsPair(const TerminalCaps& caps, char letter) {
+  if (!caps.has(Cap::smacs) || !caps.has(Cap::rmacs)) return 0;
+  const std::string& acsc = caps[Cap::acsc];
+  for (std::size_t i = 0; i + 1 < acsc.size(); i += 2)
+    if (acsc[i] == letter) return acsc[i + 1];
+  return 0;
+}
+
+// What the terminal must hold for a cell, from the code page and colour tables alone.
+// Outside the DEC graphics' range (the arrows of some acsc strings) the line-drawing set
+// shows the byte as it is.
+ModelCell expected(Cell cell, ColourMode mode, bool utf8, const TerminalCaps& caps) {
+  ModelCell c;
+  const char letter = cp437AcsLetter(cell.ch);
+  const char paired = letter ? acsPair(caps, letter) : 0;
+  if (utf8) {
+    c.text = utf8FromCp437(std::string(1, char(cell.ch)));
+  } else if (paired && cp437ToUnicode(cell.ch) != U' ') {
+    c.text = paired >= 0x5f && paired <= 0x7e ? std::string("acs:") + paired : std::string(1, paired);
+  } else {
+    c.text = std::string(1, cp437Ascii(cell.ch));
+  }
+  const CellLook look = cellLook(cell.attr, mode);
+  if (mode != ColourMode::monochrome) {
+    const PairColours colours = pairColours(look.pair, mode);
+    c.pen.fg = colours.fg;
+    c.pen.bg = colours.bg;
+  }
+  // An attribute the terminal has no string for is left out: the plain form.
+  c.pen.attrs = uint8_t((look.bold && caps.has(Cap::bold) ? penBold : 0) |
+                        (look.dim && caps.has(Cap::dim) ? penDim : 0) |
+                        (look.reverse && caps.has(Cap::rev) ? penReverse : 0) |
+                        (look.underline && caps.has(Cap::smul) ? penUnderline : 0) |
+                        (look.blink && caps.has(Cap::blink) ? penBlink : 0));
+  return c;
+}
+
+// --- The screens ---------------------------------------------------------------------
+
+void fill(TextScreen& s, int x, int y, int w, int h, uint8_t ch, uint8_t attr) {
+  for (int row = y; row < y + h; ++row)
+    for (int col = x; col < x + w; ++col) s[std::size_t(screen::cellIndex(col, row))] = {ch, attr};
+}
+
+void text(TextScreen& s, int x, int y, const std::string& t, uint8_t attr) {
+  for (std::size_t i = 0; i < t.size(); ++i)
+    s[std::size_t(screen::cellIndex(x + int(i), y))] = {uint8_t(t[i]), attr};
+}
+
+// A double frame with its title, as the main screen has.
+void frame(TextScreen& s, int x, int y, int w, int h, uint8_t attr) {
+  fill(s, x, y, w, h, ' ', attr);
+  fill(s, x + 1, y, w - 2, 1, 0xCD, attr);
+  fill(s, x + 1, y + h - 1, w - 2, 1, 0xCD, attr);
+  fill(s, x, y + 1, 1, h - 2, 0xBA, attr);
+  fill(s, x + w - 1, y + 1, 1, h - 2, 0xBA, attr);
+  text(s, x, y, "\xC9", attr);
+  text(s, x + w - 1, y, "\xBB", attr);
+  text(s, x, y + h - 1, "\xC8", attr);
+  text(s, x + w - 1, y + h - 1, "\xBC", attr);
+}
+
+TextScreen mainScreen() {
+  TextScreen s{};
+  fill(s, 1, 1, 80, 1, ' ', 0x70);
+  text(s, 5, 1, "View/Edit", 0x70);
+  text(s, 5, 1, "V", 0x74);
+  frame(s, 1, 2, 80, 23, 0x17);
+  text(s, 27, 2, "Bard's Tale Construction Set", 0x1F);
+  text(s, 69, 3, "ROSTER.CHR", 0x17);
+  fill(s, 1, 25, 80, 1, ' ', 0x70);
+  text(s, 2, 25, "F2", 0x74);
+  text(s, 4, 25, "-Save  Alt-X-Quit", 0x70);
+  return s;
+}
+
+// A box with a single frame, a shadow and a status line of its own, over `under`.
+TextScreen withDialog(TextScreen s) {
+  fill(s, 21, 9, 37, 9, ' ', 0x70);
+  fill(s, 22, 9, 35, 1, 0xC4, 0x70);
+  fill(s, 22, 17, 35, 1, 0xC4, 0x70);
+  fill(s, 21, 10, 1, 7, 0xB3, 0x70);
+  fill(s, 57, 10, 1, 7, 0xB3, 0x70);
+  text(s, 21, 9, "\xDA", 0x70);
+  text(s, 57, 9, "\xBF", 0x70);
+  text(s, 21, 17, "\xC0", 0x70);
+  text(s, 57, 17, "\xD9", 0x70);
+  text(s, 28, 9, "CHANGE LEVEL", 0x70);
+  text(s, 22, 11, "Enter new amount: ", 0x70);
+  fill(s, 58, 10, 2, 8, ' ', 0x08);
+  fill(s, 23, 18, 37, 1, ' ', 0x08);
+  fill(s, 1, 25, 80, 1, ' ', 0x70);
+  text(s, 2, 25, "Enter new level or press Esc", 0x70);
+  return s;
+}
+
+TextScreen withBar(TextScreen s, int row) {
+  fill(s, 31, 7, 14, 7, ' ', 0x70);
+  for (int y = 7; y < 14; ++y) text(s, 32, y, "Name " + std::to_string(y), 0x70);
+  fill(s, 31, row, 14, 1, ' ', 0x0F);
+  text(s, 32, row, "Name " + std::to_string(row), 0x0F);
+  return s;
+}
+
+// Every code and attribute once, blinking ones and code page 437's graphics included.
+TextScreen everything() {
+  TextScreen s{};
+  for (int i = 0; i < 256 * 7; ++i)
+    s[std::size_t(i)] = {uint8_t(i), uint8_t((i * 37 + i / 256) & 0xFF)};
+  return s;
+}
+
+// Long runs of one cell: blanks of the terminal's own colours, coloured blanks, letters
+// and frame characters, where erasing and repeating pay.
+TextScreen runs() {
+  TextScreen s{};
+  fill(s, 1, 1, 80, 25, ' ', 0x07);
+  fill(s, 1, 3, 80, 1, ' ', 0x17);
+  fill(s, 10, 4, 60, 1, '-', 0x1E);
+  fill(s, 5, 5, 70, 1, 0xCD, 0x1E);
+  fill(s, 1, 6, 40, 1, ' ', 0x00);
+  fill(s, 1, 25, 80, 1, '=', 0x4F);
+  fill(s, 1, 24, 80, 1, ' ', 0xC7); // blinking blanks
+  return s;
+}
+
+TextScreen changed(TextScreen s, const std::function<void(TextScreen&)>& f) {
+  f(s);
+  return s;
+}
+
+struct Step {
+  const char* what;
+  TextScreen cells;
+};
+
+// Each sequence starts from a cleared terminal and replays its updates in turn, each from
+// the pen and cursor the one before left.
+std::vector<std::vector<Step>> sequences() {
+  const TextScreen main = mainScreen();
+  return {
+      {{"main screen", main},
+       {"one cell", changed(main, [](TextScreen& s) { text(s, 67, 3, "*", 0x17); })},
+       {"dialog open", withDialog(main)},
+       {"dialog close", main},
+       {"bar on row 7", withBar(main, 7)},
+       {"bar moves down", withBar(main, 8)},
+       {"bar to the last row", withBar(main, 13)},
+       {"nothing changes", withBar(main, 13)},
+       {"back to the main screen", main}},
+      {{"every code and attribute", everything()},
+       {"runs", runs()},
+       {"the last cell of the screen",
+        changed(runs(), [](TextScreen& s) { text(s, 80, 25, "#", 0x2E); })},
+       {"every code again", everything()},
+       {"all blank", TextScreen{}}},
+  };
+}
+
+// --- The terminals -------------------------------------------------------------------
+
+struct TermCase {
+  std::string name;
+  std::function<TerminalCaps()> caps;
+};
+
+TerminalCaps fromTerminfo(const char* term) {
+  TerminalCaps caps;
+  std::string error;
+  EXPECT_TRUE(loadTerminalCaps(term, -1, caps, error)) << term << ": " << error;
+  return caps;
+}
+
+// Only cursor addressing and the reset: every other move, erase and attribute missing.
+TerminalCaps bare() {
+  TerminalCaps caps;
+  caps[Cap::cup] = "\x1b[%i%p1%d;%p2%dH";
+  caps[Cap::clear] = "\x1b[H\x1b[J";
+  caps[Cap::sgr0] = "\x1b[m";
+  return caps;
+}
+
+// Colours, and attributes in strings that are not one plain ECMA-48 SGR, so they cannot
+// be combined with others; moves by the one-step forms only; no bce.
+TerminalCaps oddStrings() {
+  TerminalCaps caps = bare();
+  caps[Cap::cuf1] = "\x1b[C";
+  caps[Cap::cub1] = "\b";
+  caps[Cap::cud1] = "\n";
+  caps[Cap::cuu1] = "\x1b[A";
+  caps[Cap::cr] = "\r";
+  caps[Cap::el] = "\x1b[K";
+  caps[Cap::bold] = "\x1b[1m\x1b[1m";
+  caps[Cap::rev] = "\x1b[7;7m";
+  caps[Cap::setaf] = "\x1b[3%p1%dm";
+  caps[Cap::setab] = "\x1b[4%p1%dm";
+  caps.colours = 8;
+  caps.pairs = 64;
+  caps.am = true;
+  caps.xenl = true;
+  return caps;
+}
+
+std::vector<TermCase> terminals() {
+  std::vector<TermCase> out;
+  for (const char* t : {"xterm-256color", "tmux-256color", "screen", "screen-256color", "vt100",
+                        "xterm"})
+    out.push_back({t, [t] { return fromTerminfo(t); }});
+  out.push_back({"only cup", bare});
+  out.push_back({"odd strings", oddStrings});
+  return out;
+}
+
+ColourMode modeFor(const TerminalCaps& caps) {
+  const bool has = caps.colours > 0 && caps.has(Cap::setaf) && caps.has(Cap::setab);
+  return chooseColourMode(has, caps.colours, caps.pairs, nullptr);
+}
+
+struct Size {
+  int rows, cols;
+};
+
+void replayAll(const std::string& termName, const TerminalCaps& caps, ColourMode mode, bool utf8,
+               Size size) {
+  for (const auto& sequence : sequences()) {
+    EncoderSetup setup = makeEncoderSetup(caps, mode, utf8);
+    placeCells(setup, size.rows, size.cols);
+    ModelTerminal terminal(size.rows, size.cols, caps.bce, caps.am);
+    TerminalState state;
+    std::string bytes;
+    encodeClear(setup, state, bytes);
+    const TextScreen* shown = nullptr;
+    for (const Step& step : sequence) {
+      encodeCells(setup, shown, step.cells, state, bytes);
+      terminal.feed(bytes);
+      const std::string sent = bytes;
+      bytes.clear();
+      if (shown && *shown == step.cells) {
+        EXPECT_EQ(sent, "") << step.what;
+      }
+      int wrong = 0;
+      for (int y = 0; y < screen::screenHeight && wrong < 3; ++y)
+        for (int x = 0; x < screen::screenWidth && wrong < 3; ++x) {
+          const Cell cell = step.cells[std::size_t(y * screen::screenWidth + x)];
+          const ModelCell want = expected(cell, mode, utf8, caps);
+          const ModelCell& got = terminal.at(setup.top + y, setup.left + x);
+          if (got != want) {
+            ++wrong;
+            ADD_FAILURE() << termName << " " << int(mode) << (utf8 ? " utf8" : " plain") << " "
+                          << size.cols << "x" << size.rows << ", " << step.what << ": cell ("
+                          << x + 1 << ", " << y + 1 << ") code " << int(cell.ch) << " attr "
+                          << int(cell.attr) << " shows " << describe(got) << ", not "
+                          << describe(want);
+          }
+        }
+      // What the encoder believes of the terminal is what the terminal has.
+      if (state.penKnown) {
+        EXPECT_EQ(state.pen, terminal.pen()) << termName << " " << step.what;
+      }
+      if (state.row >= 0 && state.col >= 0) {
+        EXPECT_EQ(state.row, terminal.row()) << termName << " " << step.what;
+        EXPECT_EQ(state.col, terminal.col()) << termName << " " << step.what;
+      }
+      shown = &step.cells;
+    }
+  }
+}
+
+TEST(ScreenEncoder, ReplayedUpdatesGiveTheNewCellsOnEveryTerminal) {
+  for (const TermCase& t : terminals()) {
+    const TerminalCaps caps = t.caps();
+    const ColourMode own = modeFor(caps);
+    std::vector<ColourMode> modes{own};
+    if (own != ColourMode::monochrome) modes.push_back(ColourMode::monochrome); // NO_COLOR
+    for (const ColourMode mode : modes)
+      for (const bool utf8 : {true, false})
+        for (const Size size : {Size{25, 80}, Size{31, 100}})
+          replayAll(t.name, caps, mode, utf8, size);
+  }
+}
+
+// The encoder's moves, pen changes and erasures, replayed: the cursor ends where it was
+// sent, whatever it was before.
+TEST(ScreenEncoder, MovesReachTheirCellFromAnywhere) {
+  for (const TermCase& t : terminals()) {
+    const TerminalCaps caps = t.caps();
+    EncoderSetup setup = makeEncoderSetup(caps, ColourMode::monochrome, true);
+    placeCells(setup, 25, 80);
+    const std::vector<std::pair<int, int>> targets{{0, 0},  {0, 79}, {24, 0}, {24, 79}, {12, 40},
+                                                   {12, 41}, {13, 40}, {11, 35}, {12, 38}, {3, 3}};
+    for (const auto& from : targets)
+      for (const auto& to : targets) {
+        ModelTerminal terminal(25, 80, caps.bce, caps.am);
+        TerminalState state;
+        std::string bytes;
+        encodeMove(setup, state, from.first, from.second, bytes);
+        encodeMove(setup, state, to.first, to.second, bytes);
+        terminal.feed(bytes);
+        EXPECT_EQ(terminal.row(), to.first) << t.name;
+        EXPECT_EQ(terminal.col(), to.second) << t.name << " from " << from.first << ","
+                                             << from.second;
+      }
+  }
+}
+
+// The shortest update pays: one changed cell next to the cursor costs its character
+// alone, and a bar move on xterm no more than the cells and a move for each row.
+TEST(ScreenEncoder, SmallChangesCostFewBytes) {
+  const TerminalCaps caps = fromTerminfo("xterm-256color");
+  EncoderSetup setup = makeEncoderSetup(caps, ColourMode::sixteen, true);
+  const TextScreen before = withBar(mainScreen(), 7), after = withBar(mainScreen(), 8);
+  TerminalState state;
+  std::string bytes;
+  encodeClear(setup, state, bytes);
+  encodeCells(setup, nullptr, before, state, bytes);
+  const std::size_t full = bytes.size();
+  bytes.clear();
+  encodeCells(setup, &before, after, state, bytes);
+  // Two rows of 14 cells: the text, a move to each row, one pen change for each.
+  EXPECT_LE(bytes.size(), 2u * (14 + 8 + 10)) << bytes;
+  EXPECT_LT(bytes.size() * 20, full);
+  // Never a reset at the end: the next update starts from the pen this one left.
+  EXPECT_EQ(bytes.find("\x1b[m", bytes.size() - 4), std::string::npos);
+}
+
+TEST(ScreenEncoder, MissingCupIsRefused) {
+  TerminalCaps caps;
+  std::string error;
+  EXPECT_FALSE(loadTerminalCaps("dumb", -1, caps, error));
+  EXPECT_EQ(error, "TERM=dumb cannot position the cursor");
+  EXPECT_FALSE(loadTerminalCaps("no-such-terminal-anywhere", -1, caps, error));
+  EXPECT_NE(error.find("is not one this system knows"), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace platform
