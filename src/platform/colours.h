@@ -1,6 +1,6 @@
 // How a PC attribute byte looks on a terminal: colour pair and video attributes for
-// 16-colour, 8-colour and monochrome terminals. Pure; the backend turns the result into
-// curses calls.
+// 16-colour, 8-colour and monochrome terminals. Pure; the screen encoder turns the result
+// into pens.
 #pragma once
 
 #include <cstdint>

@@ -324,6 +324,7 @@ void TerminalBackend::Impl::handleResize() {
 void TerminalBackend::Impl::handleResume() {
   measure();
   forgetTerminal();
+  cursorVisibility = 0; // civis went with the switches the handler sent
   if (haveCells) draw(screen::TextScreen(cells));
 }
 

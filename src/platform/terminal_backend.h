@@ -1,5 +1,5 @@
-// The terminal backend: presents the 80 x 25 cells in a real terminal through ncursesw
-// and turns the terminal's key sequences into character codes and scan codes.
+// The terminal backend: presents the 80 x 25 cells in a real terminal, with what terminfo
+// says of it, and turns the terminal's key sequences into character codes and scan codes.
 #pragma once
 
 #include <memory>

@@ -64,6 +64,9 @@ bool loadTerminalCaps(const char* term, int fd, TerminalCaps& caps, std::string&
   caps.xenl = tigetflag("xenl") > 0;
   caps.colours = tigetnum("colors");
   caps.pairs = tigetnum("pairs");
+  // Everything is copied out: the entry itself is not needed again (tiparm works on the
+  // strings alone), and a second load would otherwise leave the first one behind.
+  del_curterm(cur_term);
   if (caps.colours < 0) caps.colours = 0;
   if (caps.pairs < 0) caps.pairs = 0;
   // A known entry that cannot place the cursor (dumb, a printing terminal) is named for

@@ -11,13 +11,13 @@ namespace platform {
 // The signals after which the handlers give the terminal back, in increasing order:
 // every one the system has (1 to NSIG - 1, the real-time ones included) whose default
 // action ends the process, but for SIGKILL, which no handler sees. Left out: those that
-// stop or continue the process (curses gives the terminal back around a stop itself),
+// stop or continue the process (terminal_suspend gives the terminal back around a stop),
 // those ignored by default (SIGCHLD, SIGURG, SIGWINCH, which the program uses), and
 // those the C library keeps for its own use.
 std::vector<int> restoringSignals();
 
 // Saves the terminal modes of inFd as they are now and installs the handlers for the
-// signals that end the program (restoringSignals). Call before curses changes any mode.
+// signals that end the program (restoringSignals). Call before any mode is changed.
 void armTerminalRestore(int inFd, int outFd);
 // What the handlers write to outFd before the modes go back (leave the alternate screen,
 // show the cursor, attributes off, ...). Set once terminfo is known.

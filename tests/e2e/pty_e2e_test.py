@@ -1,7 +1,8 @@
 """The bytes the real binary writes to its terminal, read through a pseudo-terminal of
 80 x 25: xterm's "meta sends escape" mode saved, set and restored (also when a signal ends
 the program), 8-bit meta never asked for, no colour sequence at all in monochrome, and the
-cursor shape set while text is entered and set back before the end."""
+cursor shape set while text is entered and set back before the end, and the terminal
+given back while the program is stopped and painted whole when it goes on."""
 
 import fcntl
 import os
@@ -25,6 +26,7 @@ META_ON = b"\x1b[?1036s\x1b[?1036h"
 META_BACK = b"\x1b[?1036r"
 EIGHT_BIT_META = b"\x1b[?1034h"
 LEAVE_ALTERNATE = b"\x1b[?1049l"
+ENTER_ALTERNATE = b"\x1b[?1049h"
 # SGR sequences, and the colour parameters among them: 30-49 (but 39 and 49, the
 # defaults), 90-107, and the 38/48 extended forms.
 SGR = re.compile(rb"\x1b\[([0-9;]*)m")
@@ -56,12 +58,13 @@ class Session:
         self.output = b""
         self.status = None
 
-    def read_until(self, needle, timeout=5.0):
+    def read_until(self, needle, timeout=5.0, start=0):
+        """Whether `needle` came, in the output from offset `start` on."""
         deadline = time.monotonic() + timeout
-        while needle not in self.output and time.monotonic() < deadline:
+        while needle not in self.output[start:] and time.monotonic() < deadline:
             if not self._read(deadline - time.monotonic()):
                 break
-        return needle in self.output
+        return needle in self.output[start:]
 
     def _read(self, timeout):
         ready, _, _ = select.select([self.fd], [], [], max(0.0, timeout))
@@ -98,6 +101,11 @@ class Session:
                 pass
             os.close(self.fd)
         shutil.rmtree(self.directory, ignore_errors=True)
+
+
+def process_state(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rsplit(")", 1)[1].split()[0]
 
 
 class TerminalBytes(unittest.TestCase):
@@ -177,6 +185,36 @@ class TerminalBytes(unittest.TestCase):
                 self.assertEqual(shapes[-1], CURSOR_RESET, shapes)
                 self.assertLess(s.output.rindex(CURSOR_RESET), s.output.rindex(LEAVE_ALTERNATE)
                                 + len(LEAVE_ALTERNATE) + 64)
+
+    def test_a_stop_gives_the_terminal_back_and_a_resume_paints_everything(self):
+        s = self.session("xterm-256color")
+        s.send(b"\x1b", pause=0.3)  # the title screen
+        self.assertTrue(s.read_until(b"ROSTER.CHR"), s.output[-400:])
+        self.assertFalse(termios.tcgetattr(s.fd)[3] & termios.ICANON, "not in raw mode")
+        stop = len(s.output)
+        os.kill(s.pid, signal.SIGTSTP)  # from outside, as a shell's job control would
+        self.assertTrue(s.read_until(LEAVE_ALTERNATE, start=stop), s.output[stop:])
+        deadline = time.monotonic() + 5
+        while process_state(s.pid) != "T" and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(process_state(s.pid), "T")
+        given_back = s.output[stop:]
+        for sequence in (b"\x1b[?25h", META_BACK, CURSOR_RESET, b"\x1b[m"):
+            self.assertIn(sequence, given_back)
+        lflag = termios.tcgetattr(s.fd)[3]
+        self.assertTrue(lflag & termios.ICANON and lflag & termios.ECHO, "modes not given back")
+
+        resume = len(s.output)
+        os.kill(s.pid, signal.SIGCONT)  # what `fg` sends
+        self.assertTrue(s.read_until(b"-Game Version", start=resume), s.output[resume:])
+        repaint = s.output[resume:]
+        self.assertLess(repaint.index(ENTER_ALTERNATE), repaint.index(b"ROSTER.CHR"))
+        self.assertIn(META_ON, repaint)
+        for text in (b"iew/Edit", TITLE.encode(), b"ROSTER.CHR", b"\xe2\x95\x94"):
+            self.assertIn(text, repaint)
+        self.assertFalse(termios.tcgetattr(s.fd)[3] & termios.ICANON, "not raw again")
+        s.send(b"\x1bx")
+        self.assertEqual(s.finish(), 0)
 
     def test_an_empty_no_color_still_gives_colours(self):
         s = self.session("xterm-256color", {"NO_COLOR": ""})
