@@ -81,7 +81,7 @@ fuzz: san-build
 # Bytes sent to the terminal per key, the title screen's cost, start-up and memory.
 bench: build
 	python3 bench/run_bench.py --vantor $(BUILD)/vantor --samples $(BUILD)/make-samples \
-	  --minimal $(BUILD)/bench/minimal-curses $(BENCH_ARGS)
+	  --minimal $(BUILD)/bench/minimal-curses --fixed-reply $(BUILD)/bench/fixed-reply $(BENCH_ARGS)
 
 # Configured afresh without a build type, so optimised, with Debian's hardening flags,
 # without the tests, and with the shared libraries that Debian keeps up to date. lintian

@@ -15,6 +15,7 @@ grow as the paste does, not faster). Standard library only. Reports; never fails
 import argparse
 import fcntl
 import os
+import re
 import select
 import shutil
 import signal
@@ -26,24 +27,17 @@ import tempfile
 import termios
 import time
 
-WIDTH, HEIGHT = 80, 25
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from least_bytes import HEIGHT, WIDTH, Screen, least_update  # noqa: E402
 
 KEYS = {
     "Esc": b"\x1b",
     "Down": b"\x1b[B",
+    "Up": b"\x1b[A",
     "PgDn": b"\x1b[6~",
     "S-F10": b"\x1b[21;2~",
     "Alt-X": b"\x1bx",
 }
-
-# Cells each dialog covers, from its geometry: the value-change dialog of the sheet is a
-# 37 x 9 box at (21, 9) with a shadow two columns wide and one row deep (columns 58-59 of
-# rows 10-17, columns 23-59 of row 18), and it shows its own status line on row 25.
-VALUE_DIALOG_CELLS = 37 * 9 + 2 * 8 + 37 + WIDTH
-
-# The title screen's game title: 28 cells recoloured per pass.
-TITLE_CELLS = 28
-
 
 class Session:
     """One program on a pseudo-terminal of its own."""
@@ -192,6 +186,23 @@ def measure_start(args, workdir, env, runs):
             for name, (t, m) in results.items()}
 
 
+def writes_so_far(pid):
+    """The write calls the process has made (syscw of /proc/PID/io)."""
+    try:
+        with open("/proc/%d/io" % pid) as f:
+            for line in f:
+                if line.startswith("syscw:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+def shape_bytes(data):
+    """The cursor-shape sequences (DECSCUSR) in an update: the bound has them too."""
+    return sum(len(m.group(0)) for m in re.finditer(rb"\x1b\[[0-9]* q", data))
+
+
 class Report:
     def __init__(self, dump):
         self.rows = []
@@ -199,32 +210,124 @@ class Report:
         if dump:
             os.makedirs(dump, exist_ok=True)
 
-    def bytes_row(self, name, data, target=None, limit=None):
-        self.rows.append((name, "%d B" % len(data), target or "",
-                          verdict(len(data), limit)))
+    def update_row(self, name, data, bound, loose, writes, limit_ratio=1.15):
+        ratio = len(data) / bound if bound else float("nan")
+        figure = "%d B / %d B = %.2f x (%s B)" % (len(data), bound, ratio,
+                                                  "%d" % loose if loose is not None else "-")
+        calls = "%s" % writes if writes is not None else "?"
+        self.rows.append((name, figure, calls, "<= %.2f x" % limit_ratio,
+                          "ok" if ratio <= limit_ratio and writes in (1, None) else "MISS"))
+        self.save(name, data)
+
+    def save(self, name, data):
         if self.dump:
             path = os.path.join(self.dump, name.replace(" ", "_").replace("/", "-") + ".bin")
             with open(path, "wb") as f:
                 f.write(data)
 
     def row(self, name, figure, target="", ok=None):
-        self.rows.append((name, figure, target, "" if ok is None else ("ok" if ok else "MISS")))
+        self.rows.append((name, figure, "", target, "" if ok is None else ("ok" if ok else "MISS")))
 
     def print(self, out=sys.stdout):
-        widths = [max(len(r[i]) for r in self.rows + [HEADER]) for i in range(4)]
+        widths = [max(len(r[i]) for r in self.rows + [HEADER]) for i in range(5)]
         for i, r in enumerate([HEADER] + self.rows):
             print("  ".join(c.ljust(w) for c, w in zip(r, widths)).rstrip(), file=out)
             if i == 0:
                 print("  ".join("-" * w for w in widths), file=out)
 
 
-HEADER = ("interaction", "figure", "target", "")
+HEADER = ("interaction", "bytes / least bound (tracker's rules)", "writes", "target", "")
 
 
-def verdict(value, limit):
-    if limit is None:
-        return ""
-    return "ok" if value <= limit else "MISS"
+class Tracker:
+    """The session's bytes through the terminal model, for the bound of each update."""
+
+    def __init__(self, session):
+        self.session = session
+        self.screen = Screen()
+
+    def update(self, send, read, animated=False):
+        """The update that `send` brings. On the title screen (`animated`) the colour
+        passes go on until the key is read: the key is sent just after one."""
+        if animated:  # just after a pass, so that the next one comes after the update
+            for p in bursts(self.session, 0.05):
+                self.screen.feed(p)
+        before = self.screen.snapshot()
+        writes0 = writes_so_far(self.session.pid)
+        if send:
+            self.session.send(send)
+        if animated:
+            parts = bursts(self.session, SETTLE)
+            data = parts[0] if parts else b""
+            for p in parts[1:]:  # none once the title has gone
+                data += p
+        if not animated:
+            data = read()
+        writes1 = writes_so_far(self.session.pid)
+        self.screen.feed(data)
+        after = self.screen.snapshot()
+        shapes = shape_bytes(data)
+        bound = least_update(before, after, True, shapes)
+        loose = least_update(before, after, False, shapes)
+        writes = writes1 - writes0 if writes0 is not None and writes1 is not None else None
+        return data, bound, loose, writes
+
+
+def bursts(session, seconds, gap=0.005):
+    """The output of the next `seconds` as bursts of bytes, each a pause apart."""
+    out = []
+    end = time.monotonic() + seconds
+    current, last = bytearray(), None
+    while True:
+        left = end - time.monotonic()
+        if left <= 0:
+            break
+        ready, _, _ = select.select([session.fd], [], [], min(left, gap) if current else left)
+        now = time.monotonic()
+        if not ready:
+            if current and now - last >= gap:
+                out.append(bytes(current))
+                current = bytearray()
+            continue
+        try:
+            chunk = os.read(session.fd, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        current += chunk
+        last = now
+    if current:
+        out.append(bytes(current))
+    return out
+
+
+def latency(args, workdir, env, runs):
+    """Median time from a key to the last byte of its answer: the bar move in the class
+    list against a program that answers with one fixed 76-byte write, alternately."""
+    vantor = Session([args.vantor], workdir, env)
+    vantor.read(SETTLE, 10.0, first_byte_limit=10.0)
+    for k in (KEYS["Esc"], b"v", b"c"):
+        vantor.send(k)
+        vantor.read(SETTLE, 5.0, first_byte_limit=SETTLE)
+    fixed = Session([args.fixed_reply], workdir, env)
+    fixed.read(SETTLE, 5.0, first_byte_limit=5.0)
+    times = {"vantor": [], "fixed": []}
+    for i in range(runs):
+        for name, s, k in (("vantor", vantor, KEYS["Down"] if i % 2 == 0 else KEYS["Up"]),
+                           ("fixed", fixed, b"x")):
+            sent = time.monotonic()
+            s.send(k)
+            data = s.read(0.05, 2.0, first_byte_limit=2.0)
+            if data:
+                times[name].append(s.last_byte - sent)
+    fixed.send(b"q")
+    fixed.finish()
+    for k in (KEYS["Esc"], KEYS["Esc"], KEYS["Alt-X"]):
+        vantor.send(k)
+        vantor.read(SETTLE, 2.0, first_byte_limit=SETTLE)
+    vantor.finish()
+    return statistics.median(times["vantor"]), statistics.median(times["fixed"])
 
 
 def paste_cost(s, size):
@@ -252,47 +355,77 @@ def run(args):
         subprocess.run([args.samples, workdir], check=True)
         report = Report(args.dump)
 
-        s, data, _ = first_frame([args.vantor], workdir, env)
-        report.bytes_row("first full screen", data)
+        s = Session([args.vantor], workdir, env)
+        tracker = Tracker(s)
+        data, bound, loose, writes = tracker.update(
+            None, lambda: s.read(FRAME_GAP, 10.0, first_byte_limit=10.0))
+        # What every session sends before it draws (alternate screen, modes, the clear)
+        # counts in the bound as it is.
+        clear = data.find(b"\x1b[2J")
+        fixed = len(data[:clear + 4]) if clear >= 0 else 0
+        model = Screen()
+        model.feed(data[:fixed])
+        start_state = model.snapshot()
+        bound = fixed + least_update(start_state, tracker.screen.snapshot(), True)
+        loose = fixed + least_update(start_state, tracker.screen.snapshot(), False)
+        report.update_row("first full screen", data, bound, loose, writes)
 
-        def key(name_or_bytes):
-            s.send(KEYS.get(name_or_bytes, name_or_bytes if isinstance(name_or_bytes, bytes)
-                            else name_or_bytes.encode()))
-            return s.read(SETTLE, 5.0, first_byte_limit=SETTLE)
+        def key(name_or_bytes, animated=False, quiet=SETTLE):
+            k = KEYS.get(name_or_bytes, name_or_bytes if isinstance(name_or_bytes, bytes)
+                         else name_or_bytes.encode())
+            return tracker.update(k, lambda: s.read(quiet, 5.0, first_byte_limit=SETTLE),
+                                  animated)
 
-        report.bytes_row("close title (Esc)", key("Esc"))
-        report.bytes_row("open sheet (V)", key("v"))
-        report.bytes_row("open class list (C)", key("c"))
+        def measured(name, name_or_bytes, limit=1.15, **how):
+            result = key(name_or_bytes, **how)
+            report.update_row(name, *result, limit_ratio=limit)
+            return result
+
+        measured("close title (Esc)", "Esc", animated=True)
+        measured("open sheet (V)", "v")
+        measured("open class list (C)", "c")
         moves = [key("Down") for _ in range(3)]
-        worst = max(moves, key=len)
-        report.bytes_row("bar move in class list (Down)", worst, "<= 100 B", 100)
-        report.bytes_row("close class list (Esc)", key("Esc"))
-
-        opened = key("l")
-        closed = key("Esc")
-        limit = int(1.2 * VALUE_DIALOG_CELLS)
-        target = "<= %d B (1.2 x %d cells)" % (limit, VALUE_DIALOG_CELLS)
-        report.bytes_row("open value dialog (L)", opened, target, limit)
-        report.bytes_row("close value dialog (Esc)", closed, target, limit)
-        report.bytes_row("value dialog open + close", opened + closed, target, limit)
-
+        report.update_row("bar move in class list (Down)", *max(moves, key=lambda m: len(m[0])))
+        measured("close class list (Esc)", "Esc")
+        measured("open value dialog (L)", "l")
+        measured("close value dialog (Esc)", "Esc")
         pages = [key("PgDn") for _ in range(3)]
-        report.bytes_row("page the sheet (PgDn)", max(pages, key=len))
-        report.bytes_row("close sheet (Esc)", key("Esc"))
+        report.update_row("page the sheet (PgDn)", *max(pages, key=lambda m: len(m[0])))
+        measured("close sheet (Esc)", "Esc")
+        measured("open title (Shift-F10)", "S-F10", quiet=FRAME_GAP)
 
-        s.send(KEYS["S-F10"])
-        opened = s.read(FRAME_GAP, 5.0, first_byte_limit=SETTLE)
-        report.bytes_row("open title (Shift-F10)", opened)
         cpu0, t0 = s.cpu_seconds(), time.monotonic()
-        animated = s.drain_for(args.title_seconds)
+        writes0 = writes_so_far(s.pid)
+        passes = bursts(s, args.title_seconds)
         cpu1, t1 = s.cpu_seconds(), time.monotonic()
-        rate = len(animated) / (t1 - t0)
+        writes1 = writes_so_far(s.pid)
+        total = sum(len(p) for p in passes)
+        rate = total / (t1 - t0)
         cpu = 100.0 * (cpu1 - cpu0) / (t1 - t0)
-        report.row("title screen output", "%.0f B/s" % rate, "<= 5 KB/s", rate <= 5000)
+        bounds, looses = [], []
+        for p in passes:
+            before = tracker.screen.snapshot()
+            tracker.screen.feed(p)
+            after = tracker.screen.snapshot()
+            bounds.append(least_update(before, after, True))
+            looses.append(least_update(before, after, False))
+        if passes:
+            writes = (writes1 - writes0) / len(passes) if writes0 is not None else None
+            worst = max(range(len(passes)), key=lambda i: len(passes[i]) / max(bounds[i], 1))
+            per_pass = total / len(passes)
+            report.rows.append((
+                "title screen, each colour pass",
+                "%.0f B / %.0f B = %.2f x (%.0f B), worst %d / %d B" % (
+                    per_pass, sum(bounds) / len(passes), total / max(sum(bounds), 1),
+                    sum(looses) / len(passes), len(passes[worst]), bounds[worst]),
+                "%.2f" % writes if writes is not None else "?", "<= 1.10 x",
+                "ok" if total <= 1.1 * sum(bounds) and writes in (1, None) else "MISS"))
+        report.row("title screen output", "%.0f B/s, %d passes in %.1f s" %
+                   (rate, len(passes), t1 - t0), "<= 5 KB/s", rate <= 5000)
         report.row("title screen CPU", "%.2f %%" % cpu, "<= 2 % of a core", cpu <= 2.0)
         if args.dump:
             with open(os.path.join(args.dump, "title_animation.bin"), "wb") as f:
-                f.write(animated)
+                f.write(b"".join(passes))
         key("Esc")
 
         # Decoding keys must cost the same per byte however long a sequence grows.
@@ -309,12 +442,18 @@ def run(args):
 
         start = measure_start(args, workdir, env, args.runs)
         (vt, vm), (mt, mm) = start["vantor"], start["minimal"]
-        report.row("start-up to first frame", "%.1f ms vs %.1f ms = %.2f x" %
-                   (vt * 1e3, mt * 1e3, vt / mt), "<= 1.2 x", vt / mt <= 1.2)
+        report.row("start-up to first frame", "%.2f ms vs %.2f ms = %.2f x" %
+                   (vt * 1e3, mt * 1e3, vt / mt), "< 1 x", vt / mt < 1.0)
         report.row("peak memory (VmHWM)", "%d KB vs %d KB = %.2f x" % (vm, mm, vm / mm),
-                   "<= 1.2 x", vm / mm <= 1.2)
+                   "< 1 x", vm / mm < 1.0)
+        if args.fixed_reply:
+            lv, lf = latency(args, workdir, env, args.latency_runs)
+            report.row("key to finished update (bar move)", "%.3f ms vs %.3f ms = %.2f x" %
+                       (lv * 1e3, lf * 1e3, lv / lf), "<= 1.2 x", lv / lf <= 1.2)
         print("vantor on a %d x %d pseudo-terminal, TERM=%s, %s" %
               (WIDTH, HEIGHT, args.term, env["LC_ALL"]))
+        if args.term != "xterm-256color":
+            print("(the least-bytes bound counts xterm-256color's sequences)")
         report.print()
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
@@ -325,13 +464,16 @@ def main():
     p.add_argument("--vantor", required=True)
     p.add_argument("--samples", required=True)
     p.add_argument("--minimal", required=True)
+    p.add_argument("--fixed-reply", help="the 76-byte answering program, for the latency")
+    p.add_argument("--latency-runs", type=int, default=41, help="key presses, median taken")
     p.add_argument("--term", default="xterm-256color")
     p.add_argument("--runs", type=int, default=21, help="start-up runs, median taken")
     p.add_argument("--title-seconds", type=float, default=4.0)
     p.add_argument("--dump", help="write each interaction's bytes into this directory")
     args = p.parse_args()
-    for name in ("vantor", "samples", "minimal"):
-        setattr(args, name, os.path.abspath(getattr(args, name)))
+    for name in ("vantor", "samples", "minimal", "fixed_reply"):
+        if getattr(args, name):
+            setattr(args, name, os.path.abspath(getattr(args, name)))
     run(args)
 
 

@@ -202,7 +202,7 @@ public:
 // its counted form or hpa/vpa, and a carriage return).
 std::string Writer::moveString(int row, int col) const {
   const TerminalCaps& c = s_.caps;
-  std::string best = c.format(Cap::cup, row, col);
+  std::string best = s_.format(Cap::cup, row, col);
   if (st_.row < 0 || st_.col < 0) return best;
   if (st_.row == row && st_.col == col) return {};
   auto consider = [&](const std::string& candidate, bool possible) {
@@ -229,12 +229,12 @@ std::string Writer::moveString(int row, int col) const {
     const int n = to > from ? to - from : from - to;
     if (to > from) {
       take(c[Cap::cuf1], n == 1);
-      take(c.format(Cap::cuf, n), c.has(Cap::cuf));
+      take(s_.format(Cap::cuf, n), c.has(Cap::cuf));
     } else {
       take(repeated(c[Cap::cub1], n), c.has(Cap::cub1) && n <= 4);
-      take(c.format(Cap::cub, n), c.has(Cap::cub));
+      take(s_.format(Cap::cub, n), c.has(Cap::cub));
     }
-    take(c.format(Cap::hpa, to), c.has(Cap::hpa));
+    take(s_.format(Cap::hpa, to), c.has(Cap::hpa));
     out = h;
     return any;
   };
@@ -254,12 +254,12 @@ std::string Writer::moveString(int row, int col) const {
     const int n = to > from ? to - from : from - to;
     if (to > from) {
       take(repeated(c[Cap::cud1], n), c.has(Cap::cud1) && n <= 4);
-      take(c.format(Cap::cud, n), c.has(Cap::cud));
+      take(s_.format(Cap::cud, n), c.has(Cap::cud));
     } else {
       take(repeated(c[Cap::cuu1], n), c.has(Cap::cuu1) && n <= 4);
-      take(c.format(Cap::cuu, n), c.has(Cap::cuu));
+      take(s_.format(Cap::cuu, n), c.has(Cap::cuu));
     }
-    take(c.format(Cap::vpa, to), c.has(Cap::vpa));
+    take(s_.format(Cap::vpa, to), c.has(Cap::vpa));
     out = v;
     return any;
   };
@@ -355,7 +355,7 @@ private:
     const bool erasable = erases(g, want, s_.caps.bce);
     const std::size_t penCost = w_.penChange(want).size();
     if (erasable && s_.caps.has(Cap::ech))
-      erase = penCost + s_.caps.format(Cap::ech, k).size() + moveCost(x);
+      erase = penCost + s_.format(Cap::ech, k).size() + moveCost(x);
     // el reaches the terminal's right edge: only when the cells do too.
     if (erasable && s_.caps.has(Cap::el) && x + k == width && column(width) == s_.cols)
       clearLine = penCost + s_.caps[Cap::el].size() + moveCost(x);
@@ -366,7 +366,7 @@ private:
       w_.writeRun(g, want, column(x), k, true);
     } else {
       w_.setPen(want);
-      w_.out_ += best == erase ? s_.caps.format(Cap::ech, k) : s_.caps[Cap::el];
+      w_.out_ += best == erase ? s_.format(Cap::ech, k) : s_.caps[Cap::el];
     }
   }
 
@@ -417,6 +417,25 @@ EncoderSetup makeEncoderSetup(const TerminalCaps& caps, ColourMode mode, bool ut
   // rep as "the character, then ESC [ n-1 b": the tail then repeats any character.
   const std::string rep = caps.format(Cap::rep, 'x', 5);
   if (rep == "x\x1b[4b") s.repTail = "\x1b[b";
+  return s;
+}
+
+const std::string& EncoderSetup::format(Cap c, int p1) const {
+  static const std::string none;
+  if (!caps.has(c) || p1 < 0 || p1 > 4096) return none;
+  std::vector<std::string>& kept = formatted1_[std::size_t(c)];
+  if (kept.size() <= std::size_t(p1)) kept.resize(std::size_t(p1) + 1);
+  std::string& s = kept[std::size_t(p1)];
+  if (s.empty()) s = caps.format(c, p1);
+  return s;
+}
+
+const std::string& EncoderSetup::format(Cap c, int p1, int p2) const {
+  static const std::string none;
+  if (!caps.has(c) || p1 < 0 || p2 < 0 || p1 > 4095 || p2 > 4095) return none;
+  const uint32_t key = uint32_t(c) << 24 | uint32_t(p1) << 12 | uint32_t(p2);
+  std::string& s = formatted2_[key];
+  if (s.empty()) s = caps.format(c, p1, p2);
   return s;
 }
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/colours.h"
 #include "platform/terminal_caps.h"
@@ -61,6 +63,15 @@ struct EncoderSetup {
   std::array<SgrPart, 16> fg, bg;
   std::string repTail; // what follows a character to repeat it ("ESC [ %d b"), if known
   bool usesLineSet = false; // some code is drawn from the line-drawing set
+
+  // The capability with its parameters (tiparm), kept once asked for: every run prices
+  // a move several ways, and tiparm parses its string each time. Empty where absent.
+  const std::string& format(Cap c, int p1) const;
+  const std::string& format(Cap c, int p1, int p2) const;
+
+private:
+  mutable std::array<std::vector<std::string>, std::size_t(Cap::count)> formatted1_;
+  mutable std::unordered_map<uint32_t, std::string> formatted2_; // by cap, p1, p2
 };
 
 EncoderSetup makeEncoderSetup(const TerminalCaps& caps, ColourMode mode, bool utf8);

@@ -199,8 +199,8 @@ bool TerminalBackend::Impl::switchOn(const char* term, std::string& error) {
   setTerminalRestoreText(switches.allOff());
   sessionModes = rawModes(userModes); // raw mode, no echo, no newline translation
   tcsetattr(STDIN_FILENO, TCSADRAIN, &sessionModes);
-  writeAll(switches.allOn());
-  cursorVisibility = 0; // civis went with allOn
+  frame = switches.allOn(); // sent with the first frame, in the same write
+  cursorVisibility = 0;     // civis goes with allOn
   armSuspend(STDIN_FILENO, STDOUT_FILENO, userModes, sessionModes, switches.allOff(),
              switches.allOn());
   return true;
