@@ -36,6 +36,7 @@ KEYS = {
     "Up": b"\x1b[A",
     "PgDn": b"\x1b[6~",
     "S-F10": b"\x1b[21;2~",
+    "F10": b"\x1b[21~",
     "Alt-X": b"\x1bx",
 }
 
@@ -250,8 +251,7 @@ class Tracker:
         """The update that `send` brings. On the title screen (`animated`) the colour
         passes go on until the key is read: the key is sent just after one."""
         if animated:  # just after a pass, so that the next one comes after the update
-            for p in bursts(self.session, 0.05):
-                self.screen.feed(p)
+            self.screen.feed(self.session.read(0.002, 1.0, first_byte_limit=1.0))
         before = self.screen.snapshot()
         writes0 = writes_so_far(self.session.pid)
         if send:
@@ -381,7 +381,9 @@ def run(args):
             report.update_row(name, *result, limit_ratio=limit)
             return result
 
-        measured("close title (Esc)", "Esc", animated=True)
+        # F10, a key with no meaning on the main screen: a lone Esc would wait out the
+        # Esc delay, long enough for another colour pass before the title closes.
+        measured("close title (F10)", "F10", animated=True)
         measured("open sheet (V)", "v")
         measured("open class list (C)", "c")
         moves = [key("Down") for _ in range(3)]
@@ -465,7 +467,7 @@ def main():
     p.add_argument("--samples", required=True)
     p.add_argument("--minimal", required=True)
     p.add_argument("--fixed-reply", help="the 76-byte answering program, for the latency")
-    p.add_argument("--latency-runs", type=int, default=41, help="key presses, median taken")
+    p.add_argument("--latency-runs", type=int, default=101, help="key presses, median taken")
     p.add_argument("--term", default="xterm-256color")
     p.add_argument("--runs", type=int, default=21, help="start-up runs, median taken")
     p.add_argument("--title-seconds", type=float, default=4.0)

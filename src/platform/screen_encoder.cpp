@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -476,12 +477,19 @@ void encodeCells(const EncoderSetup& setup, const screen::TextScreen* shown,
   for (int y = 0; y < screen::screenHeight; ++y) {
     const int row = setup.top + y;
     if (row >= setup.rows) break;
+    const auto from = next.begin() + y * width;
+    // Most rows of most updates are as they were: one comparison of the row settles it.
+    static_assert(sizeof(screen::Cell) == 2, "cells compare as bytes");
+    if (shown && std::memcmp(&*from, &(*shown)[std::size_t(y * width)], width * sizeof(screen::Cell)) == 0)
+      continue;
     std::array<bool, width> need{};
     bool any = false;
     for (int x = 0; x < width && setup.left + x < setup.cols; ++x) {
       const screen::Cell cell = next[std::size_t(y * width + x)];
-      const bool same = shown ? sameOnScreen(setup, (*shown)[std::size_t(y * width + x)], cell)
-                              : clearedIsPlain && sameOnScreen(setup, cleared, cell);
+      const bool same =
+          shown ? (*shown)[std::size_t(y * width + x)] == cell ||
+                      sameOnScreen(setup, (*shown)[std::size_t(y * width + x)], cell)
+                : clearedIsPlain && sameOnScreen(setup, cleared, cell);
       need[std::size_t(x)] = !same;
       any = any || !same;
     }

@@ -32,6 +32,7 @@ struct SuspendState {
 };
 
 SuspendState state;
+volatile sig_atomic_t writing = 0, stopDeferred = 0;
 
 void writeAll(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
@@ -57,6 +58,10 @@ extern "C" void onContinue(int) {
 // SIGSTOP rather than SIGTSTP again: a process group without a parent in its session
 // (the program started straight on a terminal of its own) would ignore SIGTSTP.
 extern "C" void onStop(int) {
+  if (writing) { // inside a frame: releaseSuspend stops once it is out
+    stopDeferred = 1;
+    return;
+  }
   const int saved = errno;
   writeAll(state.outFd, state.off.bytes.data(), state.off.length);
   tcsetattr(state.inFd, TCSADRAIN, &state.userModes);
@@ -108,18 +113,16 @@ void disarmSuspend() {
   state.armed = false;
 }
 
-void holdSuspend() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  sigprocmask(SIG_BLOCK, &set, nullptr);
-}
+// A flag rather than the signal mask: two system calls a frame saved, for a stop that
+// may come once a session.
+void holdSuspend() { writing = 1; }
 
 void releaseSuspend() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  writing = 0;
+  if (stopDeferred) {
+    stopDeferred = 0;
+    raise(SIGTSTP);
+  }
 }
 
 int resumeNoticeFd() { return state.pipe[0]; }
