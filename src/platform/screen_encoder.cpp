@@ -318,8 +318,8 @@ private:
       for (int g = st.col - s_.left; g < x && fits; ++g) {
         const Glyph& glyph = s_.glyphs[next_[g].ch];
         const Pen& want = s_.pens[next_[g].attr];
-        fits = st.penKnown && st.pen == want &&
-               w_.charsetChange(glyph).empty() && (glyph.blank || st.charset >= 0 || s_.utf8);
+        fits = st.penKnown && st.pen == want && w_.charsetChange(glyph).empty() &&
+               (glyph.blank || st.charset >= 0 || s_.utf8);
         gap.append(glyph.bytes.data(), glyph.length);
         if (gap.size() >= move.size()) fits = false;
       }
@@ -401,7 +401,8 @@ EncoderSetup makeEncoderSetup(const TerminalCaps& caps, ColourMode mode, bool ut
     }
   }
   s.reset.raw = caps[Cap::sgr0];
-  if (reset == "\x1b[m" || reset == "\x1b[0m") s.reset.param = "0";
+  // Not `= "0"`, which GCC 12 at -O2 takes for an overlapping copy (-Wrestrict).
+  if (reset == "\x1b[m" || reset == "\x1b[0m") s.reset.param.assign(1, '0');
   const Cap attrCaps[5] = {Cap::bold, Cap::dim, Cap::rev, Cap::smul, Cap::blink};
   uint8_t shown = 0;
   for (std::size_t i = 0; i < 5; ++i) {
@@ -480,16 +481,16 @@ void encodeCells(const EncoderSetup& setup, const screen::TextScreen* shown,
     const auto from = next.begin() + y * width;
     // Most rows of most updates are as they were: one comparison of the row settles it.
     static_assert(sizeof(screen::Cell) == 2, "cells compare as bytes");
-    if (shown && std::memcmp(&*from, &(*shown)[std::size_t(y * width)], width * sizeof(screen::Cell)) == 0)
+    if (shown &&
+        std::memcmp(&*from, &(*shown)[std::size_t(y * width)], width * sizeof(screen::Cell)) == 0)
       continue;
     std::array<bool, width> need{};
     bool any = false;
     for (int x = 0; x < width && setup.left + x < setup.cols; ++x) {
       const screen::Cell cell = next[std::size_t(y * width + x)];
-      const bool same =
-          shown ? (*shown)[std::size_t(y * width + x)] == cell ||
-                      sameOnScreen(setup, (*shown)[std::size_t(y * width + x)], cell)
-                : clearedIsPlain && sameOnScreen(setup, cleared, cell);
+      const bool same = shown ? (*shown)[std::size_t(y * width + x)] == cell ||
+                                    sameOnScreen(setup, (*shown)[std::size_t(y * width + x)], cell)
+                              : clearedIsPlain && sameOnScreen(setup, cleared, cell);
       need[std::size_t(x)] = !same;
       any = any || !same;
     }

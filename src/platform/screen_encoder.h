@@ -48,7 +48,7 @@ struct EncoderSetup {
   ColourMode mode = ColourMode::monochrome;
   bool utf8 = true;
   int rows = screen::screenHeight, cols = screen::screenWidth; // the terminal's size
-  int top = 0, left = 0; // where the 80 x 25 cells sit on it
+  int top = 0, left = 0;                                       // where the 80 x 25 cells sit on it
 
   // Derived once from the above by makeEncoderSetup.
   std::array<Pen, 256> pens{};     // by attribute byte
@@ -61,7 +61,7 @@ struct EncoderSetup {
   bool resetLeavesNormalSet = false; // sgr0 also selects the normal character set
   std::array<SgrPart, 5> attrs;      // bold, dim, reverse, underline, blink
   std::array<SgrPart, 16> fg, bg;
-  std::string repTail; // what follows a character to repeat it ("ESC [ %d b"), if known
+  std::string repTail;      // what follows a character to repeat it ("ESC [ %d b"), if known
   bool usesLineSet = false; // some code is drawn from the line-drawing set
 
   // The capability with its parameters (tiparm), kept once asked for: every run prices

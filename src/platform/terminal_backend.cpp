@@ -366,9 +366,8 @@ bool TerminalBackend::Impl::fillQueue(int timeoutMs) {
         timeoutMs < 0 ? -1 : int(std::max<TerminalInput::Millis>(0, timeoutMs - (now - start)));
     if (const int limit = input.waitLimitMs(now); limit >= 0)
       wait = wait < 0 ? limit : std::min(wait, limit);
-    pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0},
-                     {resizeNoticeFd(), POLLIN, 0},
-                     {resumeNoticeFd(), POLLIN, 0}};
+    pollfd fds[3] = {
+        {STDIN_FILENO, POLLIN, 0}, {resizeNoticeFd(), POLLIN, 0}, {resumeNoticeFd(), POLLIN, 0}};
     const int ready = poll(fds, 3, wait); // a negative descriptor is left out
     if (ready > 0 && fds[2].revents != 0 && takeResumeNotice()) handleResume();
     if (ready > 0 && fds[1].revents != 0 && takeResizeNotice()) handleResize();
@@ -424,9 +423,7 @@ void TerminalBackend::beep() {
   if (impl_->isOpen) impl_->ring();
 }
 
-bool TerminalBackend::monochrome() const {
-  return impl_->setup.mode == ColourMode::monochrome;
-}
+bool TerminalBackend::monochrome() const { return impl_->setup.mode == ColourMode::monochrome; }
 
 std::string TerminalBackend::screenText(std::string_view systemText) const {
   return cp437FromLocale(systemText);

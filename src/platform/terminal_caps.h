@@ -9,12 +9,14 @@
 
 namespace platform {
 
+// clang-format off
 enum class Cap : std::size_t {
   cup, hpa, vpa, cuf, cub, cud, cuu, cuf1, cub1, cud1, cuu1, cr, clear, el, ech, rep,
   sgr0, bold, dim, rev, smul, blink, setaf, setab, smacs, rmacs, enacs, acsc,
   civis, cnorm, smcup, rmcup, Ss, Se, smkx, rmkx, bel,
   count
 };
+// clang-format on
 
 struct TerminalCaps {
   std::array<std::string, std::size_t(Cap::count)> text{}; // empty: the terminal has none

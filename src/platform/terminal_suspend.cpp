@@ -27,7 +27,8 @@ struct SuspendState {
   int inFd = 0, outFd = 1;
   termios userModes{}, sessionModes{};
   Text off, on;
-  struct sigaction previousTstp {}, previousCont {};
+  struct sigaction previousTstp {
+  }, previousCont{};
   int pipe[2] = {-1, -1};
 };
 
@@ -100,8 +101,10 @@ void armSuspend(int inFd, int outFd, const termios& userModes, const termios& se
   struct sigaction current {};
   sigaction(SIGTSTP, nullptr, &current);
   // A stop the user chose to ignore stays ignored.
-  if (current.sa_handler != SIG_IGN) install(SIGTSTP, onStop, &state.previousTstp);
-  else state.previousTstp = current;
+  if (current.sa_handler != SIG_IGN)
+    install(SIGTSTP, onStop, &state.previousTstp);
+  else
+    state.previousTstp = current;
   install(SIGCONT, onContinue, &state.previousCont);
   state.armed = true;
 }

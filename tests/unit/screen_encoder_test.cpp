@@ -40,8 +40,7 @@ std::string describe(const ModelCell& c) {
 class ModelTerminal {
 public:
   ModelTerminal(int rows, int cols, bool bce, bool am)
-      : rows_(rows), cols_(cols), bce_(bce), am_(am),
-        cells_(std::size_t(rows * cols)) {}
+      : rows_(rows), cols_(cols), bce_(bce), am_(am), cells_(std::size_t(rows * cols)) {}
 
   void feed(const std::string& bytes) {
     std::size_t i = 0;
@@ -79,9 +78,7 @@ private:
   bool lineSet() const { return (shifted_ ? g1_ : g0_) == '0'; }
 
   void print(const std::string& ch) {
-    if (pending_) {
-      col_ = 0, row_ = std::min(row_ + 1, rows_ - 1), pending_ = false;
-    }
+    if (pending_) { col_ = 0, row_ = std::min(row_ + 1, rows_ - 1), pending_ = false; }
     ModelCell& c = cells_[std::size_t(row_ * cols_ + col_)];
     c.text = lineSet() && ch.size() == 1 && ch[0] >= 0x5f && ch[0] <= 0x7e ? "acs:" + ch : ch;
     c.pen = pen_;
@@ -200,22 +197,35 @@ private:
     if (p.empty()) p.push_back(0);
     for (std::size_t k = 0; k < p.size(); ++k) {
       const int v = p[k] < 0 ? 0 : p[k];
-      if (v == 0) pen_ = Pen{};
-      else if (v == 1) pen_.attrs |= penBold;
-      else if (v == 2) pen_.attrs |= penDim;
-      else if (v == 4) pen_.attrs |= penUnderline;
-      else if (v == 5) pen_.attrs |= penBlink;
-      else if (v == 7) pen_.attrs |= penReverse;
-      else if (v >= 30 && v <= 37) pen_.fg = v - 30;
-      else if (v == 39) pen_.fg = -1;
-      else if (v >= 40 && v <= 47) pen_.bg = v - 40;
-      else if (v == 49) pen_.bg = -1;
-      else if (v >= 90 && v <= 97) pen_.fg = v - 90 + 8;
-      else if (v >= 100 && v <= 107) pen_.bg = v - 100 + 8;
+      if (v == 0)
+        pen_ = Pen{};
+      else if (v == 1)
+        pen_.attrs |= penBold;
+      else if (v == 2)
+        pen_.attrs |= penDim;
+      else if (v == 4)
+        pen_.attrs |= penUnderline;
+      else if (v == 5)
+        pen_.attrs |= penBlink;
+      else if (v == 7)
+        pen_.attrs |= penReverse;
+      else if (v >= 30 && v <= 37)
+        pen_.fg = v - 30;
+      else if (v == 39)
+        pen_.fg = -1;
+      else if (v >= 40 && v <= 47)
+        pen_.bg = v - 40;
+      else if (v == 49)
+        pen_.bg = -1;
+      else if (v >= 90 && v <= 97)
+        pen_.fg = v - 90 + 8;
+      else if (v >= 100 && v <= 107)
+        pen_.bg = v - 100 + 8;
       else if ((v == 38 || v == 48) && k + 2 < p.size() && p[k + 1] == 5) {
         (v == 38 ? pen_.fg : pen_.bg) = p[k + 2];
         k += 2;
-      } else ADD_FAILURE() << "SGR " << v;
+      } else
+        ADD_FAILURE() << "SGR " << v;
     }
   }
 
@@ -249,7 +259,8 @@ ModelCell expected(Cell cell, ColourMode mode, bool utf8, const TerminalCaps& ca
   if (utf8) {
     c.text = utf8FromCp437(std::string(1, char(cell.ch)));
   } else if (paired && cp437ToUnicode(cell.ch) != U' ') {
-    c.text = paired >= 0x5f && paired <= 0x7e ? std::string("acs:") + paired : std::string(1, paired);
+    c.text =
+        paired >= 0x5f && paired <= 0x7e ? std::string("acs:") + paired : std::string(1, paired);
   } else {
     c.text = std::string(1, cp437Ascii(cell.ch));
   }
@@ -436,8 +447,8 @@ TerminalCaps oddStrings() {
 
 std::vector<TermCase> terminals() {
   std::vector<TermCase> out;
-  for (const char* t : {"xterm-256color", "tmux-256color", "screen", "screen-256color", "vt100",
-                        "xterm"})
+  for (const char* t :
+       {"xterm-256color", "tmux-256color", "screen", "screen-256color", "vt100", "xterm"})
     out.push_back({t, [t] { return fromTerminfo(t); }});
   out.push_back({"only cup", bare});
   out.push_back({"odd strings", oddStrings});
@@ -468,9 +479,7 @@ void replayAll(const std::string& termName, const TerminalCaps& caps, ColourMode
       terminal.feed(bytes);
       const std::string sent = bytes;
       bytes.clear();
-      if (shown && *shown == step.cells) {
-        EXPECT_EQ(sent, "") << step.what;
-      }
+      if (shown && *shown == step.cells) { EXPECT_EQ(sent, "") << step.what; }
       int wrong = 0;
       for (int y = 0; y < screen::screenHeight && wrong < 3; ++y)
         for (int x = 0; x < screen::screenWidth && wrong < 3; ++x) {
@@ -487,9 +496,7 @@ void replayAll(const std::string& termName, const TerminalCaps& caps, ColourMode
           }
         }
       // What the encoder believes of the terminal is what the terminal has.
-      if (state.penKnown) {
-        EXPECT_EQ(state.pen, terminal.pen()) << termName << " " << step.what;
-      }
+      if (state.penKnown) { EXPECT_EQ(state.pen, terminal.pen()) << termName << " " << step.what; }
       if (state.row >= 0 && state.col >= 0) {
         EXPECT_EQ(state.row, terminal.row()) << termName << " " << step.what;
         EXPECT_EQ(state.col, terminal.col()) << termName << " " << step.what;
@@ -519,7 +526,7 @@ TEST(ScreenEncoder, MovesReachTheirCellFromAnywhere) {
     const TerminalCaps caps = t.caps();
     EncoderSetup setup = makeEncoderSetup(caps, ColourMode::monochrome, true);
     placeCells(setup, 25, 80);
-    const std::vector<std::pair<int, int>> targets{{0, 0},  {0, 79}, {24, 0}, {24, 79}, {12, 40},
+    const std::vector<std::pair<int, int>> targets{{0, 0},   {0, 79},  {24, 0},  {24, 79}, {12, 40},
                                                    {12, 41}, {13, 40}, {11, 35}, {12, 38}, {3, 3}};
     for (const auto& from : targets)
       for (const auto& to : targets) {
@@ -530,8 +537,8 @@ TEST(ScreenEncoder, MovesReachTheirCellFromAnywhere) {
         encodeMove(setup, state, to.first, to.second, bytes);
         terminal.feed(bytes);
         EXPECT_EQ(terminal.row(), to.first) << t.name;
-        EXPECT_EQ(terminal.col(), to.second) << t.name << " from " << from.first << ","
-                                             << from.second;
+        EXPECT_EQ(terminal.col(), to.second)
+            << t.name << " from " << from.first << "," << from.second;
       }
   }
 }
