@@ -474,7 +474,8 @@ void encodeClear(const EncoderSetup& setup, TerminalState& state, std::string& o
 void encodeCells(const EncoderSetup& setup, const screen::TextScreen* shown,
                  const screen::TextScreen& next, TerminalState& state, std::string& out) {
   const screen::Cell cleared{' ', 0x07};
-  const bool clearedIsPlain = setup.pens[cleared.attr] == Pen{};
+  // Without clear the terminal may show anything: nothing is taken as already there.
+  const bool clearedIsPlain = setup.pens[cleared.attr] == Pen{} && setup.caps.has(Cap::clear);
   for (int y = 0; y < screen::screenHeight; ++y) {
     const int row = setup.top + y;
     if (row >= setup.rows) break;

@@ -40,7 +40,9 @@ std::string describe(const ModelCell& c) {
 class ModelTerminal {
 public:
   ModelTerminal(int rows, int cols, bool bce, bool am)
-      : rows_(rows), cols_(cols), bce_(bce), am_(am), cells_(std::size_t(rows * cols)) {}
+      : rows_(rows), cols_(cols), bce_(bce), am_(am),
+        // Whatever was there before: an update may rely on none of it.
+        cells_(std::size_t(rows * cols), ModelCell{"%", Pen{3, 5, penUnderline}}) {}
 
   void feed(const std::string& bytes) {
     std::size_t i = 0;
@@ -424,6 +426,13 @@ TerminalCaps bare() {
   return caps;
 }
 
+// Not even a way to clear the screen: every cell is written.
+TerminalCaps withoutClear() {
+  TerminalCaps caps = bare();
+  caps[Cap::clear].clear();
+  return caps;
+}
+
 // Colours, and attributes in strings that are not one plain ECMA-48 SGR, so they cannot
 // be combined with others; moves by the one-step forms only; no bce.
 TerminalCaps oddStrings() {
@@ -451,6 +460,7 @@ std::vector<TermCase> terminals() {
        {"xterm-256color", "tmux-256color", "screen", "screen-256color", "vt100", "xterm"})
     out.push_back({t, [t] { return fromTerminfo(t); }});
   out.push_back({"only cup", bare});
+  out.push_back({"no clear", withoutClear});
   out.push_back({"odd strings", oddStrings});
   return out;
 }
