@@ -412,6 +412,8 @@ EncoderSetup makeEncoderSetup(const TerminalCaps& caps, ColourMode mode, bool ut
   // An attribute the terminal has no string for is not part of any pen: such cells are
   // drawn in the plain form, and look alike to the comparison.
   for (Pen& pen : s.pens) pen.attrs &= shown;
+  // Without sgr0 nothing set could be switched off again: the plain form throughout.
+  if (!caps.has(Cap::sgr0)) s.pens.fill(Pen{});
   for (std::size_t c = 0; c < 16; ++c) {
     s.fg[c] = part(caps.format(Cap::setaf, int(c)));
     if (c < 8) s.bg[c] = part(caps.format(Cap::setab, int(c)));

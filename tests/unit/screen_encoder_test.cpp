@@ -266,6 +266,7 @@ ModelCell expected(Cell cell, ColourMode mode, bool utf8, const TerminalCaps& ca
   } else {
     c.text = std::string(1, cp437Ascii(cell.ch));
   }
+  if (!caps.has(Cap::sgr0)) return c; // nothing could be switched off: the plain form
   const CellLook look = cellLook(cell.attr, mode);
   if (mode != ColourMode::monochrome) {
     const PairColours colours = pairColours(look.pair, mode);
@@ -433,6 +434,19 @@ TerminalCaps withoutClear() {
   return caps;
 }
 
+// Attributes and colours, but no sgr0 to switch them off.
+TerminalCaps withoutReset() {
+  TerminalCaps caps = bare();
+  caps[Cap::sgr0].clear();
+  caps[Cap::rev] = "\x1b[7m";
+  caps[Cap::bold] = "\x1b[1m";
+  caps[Cap::setaf] = "\x1b[3%p1%dm";
+  caps[Cap::setab] = "\x1b[4%p1%dm";
+  caps.colours = 8;
+  caps.pairs = 64;
+  return caps;
+}
+
 // Colours, and attributes in strings that are not one plain ECMA-48 SGR, so they cannot
 // be combined with others; moves by the one-step forms only; no bce.
 TerminalCaps oddStrings() {
@@ -461,6 +475,7 @@ std::vector<TermCase> terminals() {
     out.push_back({t, [t] { return fromTerminfo(t); }});
   out.push_back({"only cup", bare});
   out.push_back({"no clear", withoutClear});
+  out.push_back({"no sgr0", withoutReset});
   out.push_back({"odd strings", oddStrings});
   return out;
 }
