@@ -1,5 +1,4 @@
 // Entry point: builds the terminal backend and hands the command line over.
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -9,5 +8,5 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   platform::TerminalBackend backend;
-  return cli::runCommandLine(args, backend, std::cout, std::cerr);
+  return cli::runCommandLine(args, backend);
 }

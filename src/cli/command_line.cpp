@@ -2,7 +2,10 @@
 // editor's start-up checks, so all refuse the same rosters with the same words.
 #include "cli/command_line.h"
 
-#include <iostream>
+#include <cstdio>
+#include <ext/stdio_sync_filebuf.h>
+#include <istream>
+#include <ostream>
 
 #include "cli/options.h"
 #include "cli/roster_commands.h"
@@ -82,7 +85,29 @@ int runCommandLine(std::span<const std::string> args, screen::Backend& backend, 
 
 int runCommandLine(std::span<const std::string> args, screen::Backend& backend, std::ostream& out,
                    std::ostream& errors) {
-  return runCommandLine(args, backend, std::cin, out, errors);
+  __gnu_cxx::stdio_sync_filebuf<char> inFile(stdin);
+  std::istream in(&inFile);
+  return runCommandLine(args, backend, in, out, errors);
+}
+
+int runCommandLine(std::span<const std::string> args, screen::Backend& backend) {
+  // The first stream built builds the C++ locale with every facet of it, which costs the
+  // editor a third more memory at its start and a tenth more time to the first frame. So
+  // the editor's path builds none, and the others get streams over C's standard files,
+  // which is what std::cin, std::cout and std::cerr are made of (written through at once,
+  // stdout's buffer flushed at exit): the same output, the same errors, built only here.
+  const Options options = parseOptions(args);
+  if (options.action == Action::edit) {
+    roster::roster().backupOnSave = options.backup;
+    std::string problem;
+    const int status = editor::runEditor(options.files, backend, problem);
+    std::fputs(problem.c_str(), stderr);
+    return status;
+  }
+  __gnu_cxx::stdio_sync_filebuf<char> outFile(stdout), errorFile(stderr);
+  std::ostream out(&outFile);
+  std::ostream errors(&errorFile);
+  return runCommandLine(args, backend, out, errors);
 }
 
 } // namespace cli

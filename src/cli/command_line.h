@@ -25,5 +25,7 @@ int runCommandLine(std::span<const std::string> args, screen::Backend& backend, 
 // The same with standard input as `in`.
 int runCommandLine(std::span<const std::string> args, screen::Backend& backend, std::ostream& out,
                    std::ostream& errors);
+// The same over the program's standard input, output and error.
+int runCommandLine(std::span<const std::string> args, screen::Backend& backend);
 
 } // namespace cli

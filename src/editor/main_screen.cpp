@@ -3,7 +3,7 @@
 #include "editor/main_screen.h"
 
 #include <algorithm>
-#include <iostream>
+#include <ostream>
 
 #include "info/help_screen.h"
 #include "info/info_screens.h"
@@ -187,7 +187,10 @@ void runMainLoop() {
   }
 }
 
-bool startRoster(std::span<const std::string> args, std::ostream& errors) {
+namespace {
+
+// The start-up checks; the message for the user when the roster cannot be used, or none.
+std::string rosterProblem(std::span<const std::string> args) {
   roster::Roster& r = roster::roster();
   r.rosterPath = args.empty() ? std::string(roster::defaultRosterName) : args[0];
   r.rosterFileName = screen::upperText(r.rosterPath);
@@ -196,20 +199,29 @@ bool startRoster(std::span<const std::string> args, std::ostream& errors) {
   const std::string typed = r.rosterPath;
   std::string reason;
   const roster::LoadResult loaded = roster::loadRoster(reason);
-  if (loaded == roster::LoadResult::ok) return true;
-  errors << "vantor: " << roster::loadMessage(loaded, typed);
-  if (loaded == roster::LoadResult::cannotAccess && !reason.empty()) errors << " (" << reason << ')';
-  errors << '\n';
-  return false;
+  if (loaded == roster::LoadResult::ok) return {};
+  std::string problem = "vantor: " + roster::loadMessage(loaded, typed);
+  if (loaded == roster::LoadResult::cannotAccess && !reason.empty())
+    problem += " (" + reason + ')';
+  return problem + '\n';
 }
 
-int runEditor(std::span<const std::string> args, screen::Backend& backend, std::ostream& errors) {
+} // namespace
+
+bool startRoster(std::span<const std::string> args, std::ostream& errors) {
+  const std::string problem = rosterProblem(args);
+  errors << problem;
+  return problem.empty();
+}
+
+int runEditor(std::span<const std::string> args, screen::Backend& backend, std::string& problem) {
   screen::console().breakCheck = false;
-  if (!startRoster(args, errors)) return 1;
+  problem = rosterProblem(args);
+  if (!problem.empty()) return 1;
   roster::setTitleTexts();
   std::string reason;
   if (!backend.open(reason)) {
-    errors << "vantor: " << reason << '\n';
+    problem = "vantor: " + reason + '\n';
     return 2;
   }
   screen::attachBackend(&backend);
@@ -228,8 +240,11 @@ int runEditor(std::span<const std::string> args, screen::Backend& backend, std::
   return 0;
 }
 
-int runEditor(std::span<const std::string> args, screen::Backend& backend) {
-  return runEditor(args, backend, std::cerr);
+int runEditor(std::span<const std::string> args, screen::Backend& backend, std::ostream& errors) {
+  std::string problem;
+  const int status = runEditor(args, backend, problem);
+  errors << problem;
+  return status;
 }
 
 } // namespace editor

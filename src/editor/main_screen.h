@@ -26,6 +26,8 @@ bool startRoster(std::span<const std::string> args, std::ostream& errors);
 // names the roster. Start-up failures go to `errors`. Returns the exit status: 0 after
 // Quit, 1 when the roster cannot be used, 2 when the display cannot be opened.
 int runEditor(std::span<const std::string> args, screen::Backend& backend, std::ostream& errors);
-int runEditor(std::span<const std::string> args, screen::Backend& backend);
+// The same with the start-up failure's message (one line) in `problem`, empty otherwise:
+// for the program's own start, which builds no stream on the way to the first frame.
+int runEditor(std::span<const std::string> args, screen::Backend& backend, std::string& problem);
 
 } // namespace editor
