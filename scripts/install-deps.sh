@@ -8,7 +8,7 @@
 #   install-deps.sh deb     the Debian package (`make deb`) and its check
 # Without an argument: build and test.
 set -eu
-build="make g++ cmake ninja-build libncurses-dev nlohmann-json3-dev"
+build="make g++ cmake ninja-build lld libncurses-dev nlohmann-json3-dev"
 test="clang libclang-rt-dev llvm libgtest-dev tmux python3 groff-base"
 deb="dpkg-dev file lintian"
 
