@@ -4,6 +4,7 @@
 #include "platform/terminal_caps.h"
 
 #include <cstring>
+#include <string>
 
 #include <term.h>
 
@@ -40,14 +41,58 @@ std::string fromTerminfo(const char* name) {
 
 std::string unpadded(const char* s) { return s ? withoutPadding(s) : std::string(); }
 
+// The forms nearly every terminal's moves and colours take: text, %i, and %p1%d or %p2%d.
+// Filled in here, as tiparm would, they cost a fraction of its parse; pricing the first
+// frame's moves formats thousands. False for anything else, which goes to tiparm.
+bool formatPlain(const std::string& cap, int p1, int p2, int count, std::string& out) {
+  int params[2] = {p1, p2};
+  out.clear();
+  for (std::size_t i = 0; i < cap.size(); ++i) {
+    if (cap[i] != '%') {
+      out += cap[i];
+      continue;
+    }
+    const char next = i + 1 < cap.size() ? cap[i + 1] : '\0';
+    if (next == '%') {
+      out += '%';
+      i += 1;
+    } else if (next == 'i') {
+      params[0] += 1;
+      params[1] += 1;
+      i += 1;
+    } else if (next == 'p' && i + 4 < cap.size() && cap[i + 3] == '%' && cap[i + 4] == 'd' &&
+               cap[i + 2] >= '1' && cap[i + 2] < char('1' + count)) {
+      out += std::to_string(params[cap[i + 2] - '1']);
+      i += 4;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 } // namespace
 
 std::string TerminalCaps::format(Cap c, int p1) const {
   if (!has(c)) return {};
-  return unpadded(tiparm((*this)[c].c_str(), p1));
+  std::string out;
+  if (formatPlain((*this)[c], p1, 0, 1, out)) return out;
+  return formatByTerminfo(c, p1);
 }
 
 std::string TerminalCaps::format(Cap c, int p1, int p2) const {
+  if (!has(c)) return {};
+  std::string out;
+  if (formatPlain((*this)[c], p1, p2, 2, out)) return out;
+  return formatByTerminfo(c, p1, p2);
+}
+
+std::string TerminalCaps::formatByTerminfo(Cap c, int p1) const {
+  if (!has(c)) return {};
+  return unpadded(tiparm((*this)[c].c_str(), p1));
+}
+
+std::string TerminalCaps::formatByTerminfo(Cap c, int p1, int p2) const {
   if (!has(c)) return {};
   return unpadded(tiparm((*this)[c].c_str(), p1, p2));
 }

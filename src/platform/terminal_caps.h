@@ -29,9 +29,13 @@ struct TerminalCaps {
   const std::string& operator[](Cap c) const { return text[std::size_t(c)]; }
   std::string& operator[](Cap c) { return text[std::size_t(c)]; }
   bool has(Cap c) const { return !(*this)[c].empty(); }
-  // The capability with its parameters filled in (tiparm); empty when it is absent.
+  // The capability with its parameters filled in, as tiparm fills them; empty when it is
+  // absent.
   std::string format(Cap c, int p1) const;
   std::string format(Cap c, int p1, int p2) const;
+  // The same always through tiparm (format takes a shorter way for the plain forms).
+  std::string formatByTerminfo(Cap c, int p1) const;
+  std::string formatByTerminfo(Cap c, int p1, int p2) const;
 };
 
 // Loads terminfo for `term` on `fd`. False, with a reason in `error`, when there is no

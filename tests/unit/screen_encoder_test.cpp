@@ -597,5 +597,44 @@ TEST(ScreenEncoder, MissingCupIsRefused) {
   EXPECT_NE(error.find("is not one this system knows"), std::string::npos) << error;
 }
 
+// format fills the plain forms itself: for every capability of every terminal, and for
+// forms it must leave to tiparm (conditions, arithmetic, %c, widths), its result is
+// tiparm's.
+TEST(ScreenEncoder, CapabilitiesAreFormattedAsTiparmFormatsThem) {
+  const std::vector<std::pair<Cap, std::string>> forms = {
+      {Cap::cup, "\x1b[%i%p1%d;%p2%dH"},
+      {Cap::cup, "\x1b[%p2%d;%p1%dR%%"},
+      {Cap::cup, "\x1b=%p1%' '%+%c%p2%' '%+%c"},
+      {Cap::cup, "\x1b[%i%p1%02d;%p2%03dH"},
+      {Cap::rep, "%p1%c\x1b[%p2%{1}%-%db"},
+      {Cap::hpa, "\x1b[%i%p1%dG%"},
+      {Cap::setaf, "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m"},
+      {Cap::setab, "\x1b[4%p1%dm"},
+      {Cap::ech, "%p1%d%i%p1%dX"},
+  };
+  std::vector<TermCase> cases = terminals();
+  for (const auto& [cap, text] : forms) {
+    TerminalCaps caps;
+    caps[cap] = text;
+    cases.push_back({"form " + text, [caps] { return caps; }});
+  }
+  const Cap oneParameter[] = {Cap::hpa, Cap::vpa, Cap::cuf, Cap::cub, Cap::cud,
+                              Cap::cuu, Cap::ech, Cap::setaf, Cap::setab};
+  const Cap twoParameters[] = {Cap::cup, Cap::rep};
+  const int values[] = {0, 1, 7, 8, 9, 15, 16, 79, 99, 100, 255};
+  for (const TermCase& t : cases) {
+    const TerminalCaps caps = t.caps();
+    for (Cap c : oneParameter)
+      for (int v : values)
+        EXPECT_EQ(caps.format(c, v), caps.formatByTerminfo(c, v))
+            << t.name << ", capability " << int(c) << " with " << v;
+    for (Cap c : twoParameters)
+      for (int v : values)
+        for (int w : {0, 1, 24, 99, 100})
+          EXPECT_EQ(caps.format(c, v, w), caps.formatByTerminfo(c, v, w))
+              << t.name << ", capability " << int(c) << " with " << v << ", " << w;
+  }
+}
+
 } // namespace
 } // namespace platform
