@@ -91,11 +91,11 @@ int runCommandLine(std::span<const std::string> args, screen::Backend& backend, 
 }
 
 int runCommandLine(std::span<const std::string> args, screen::Backend& backend) {
-  // The first stream built builds the C++ locale with every facet of it, which costs the
-  // editor a third more memory at its start and a tenth more time to the first frame. So
-  // the editor's path builds none, and the others get streams over C's standard files,
-  // which is what std::cin, std::cout and std::cerr are made of (written through at once,
-  // stdout's buffer flushed at exit): the same output, the same errors, built only here.
+  // The first stream built builds the C++ locale with every facet of it, code and memory
+  // the editor's way to its first frame has no use for. So that way builds none, and the
+  // others get streams over C's standard files, which is what std::cout and std::cerr
+  // are made of (written through at once, stdout's buffer flushed at exit): the same
+  // output, the same errors, built only here.
   const Options options = parseOptions(args);
   if (options.action == Action::edit) {
     roster::roster().backupOnSave = options.backup;
