@@ -8,8 +8,8 @@
 #   install-deps.sh deb     the Debian package (`make deb`) and its check
 # Without an argument: build and test.
 set -eu
-build="make g++ cmake ninja-build lld libncurses-dev nlohmann-json3-dev"
-test="clang libclang-rt-dev llvm libgtest-dev tmux python3 groff-base"
+build="make g++ cmake ninja-build libncurses-dev nlohmann-json3-dev"
+test="clang libclang-rt-dev llvm lld libgtest-dev tmux python3 groff-base"
 deb="dpkg-dev file lintian"
 
 [ $# -eq 0 ] && set -- build test
