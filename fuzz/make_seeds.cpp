@@ -68,8 +68,12 @@ std::vector<Bytes> catalogueSeeds() {
 
 // Number inputs: range choice, current, minimum, maximum, box, label, round-trip value,
 // then the reader's text, a line break and the dialog's keys.
+struct BoxPlace {
+  uint8_t column = 21, row = 9, shadow = 2;
+};
+
 Bytes numberInput(uint8_t range, int32_t current, const std::string& text, const std::string& keys,
-                  int32_t value = 0) {
+                  int32_t value = 0, BoxPlace box = {}) {
   Bytes b = {range};
   auto s32 = [&](int32_t v) {
     for (int k = 0; k < 4; ++k) b.push_back(uint8_t(uint32_t(v) >> (8 * k)));
@@ -77,7 +81,7 @@ Bytes numberInput(uint8_t range, int32_t current, const std::string& text, const
   s32(current);
   s32(-5);
   s32(500);
-  b.insert(b.end(), {21, 9, 2, uint8_t(range)});
+  b.insert(b.end(), {box.column, box.row, box.shadow, uint8_t(range)});
   s32(value);
   b.insert(b.end(), text.begin(), text.end());
   b.push_back('\n');
@@ -95,7 +99,10 @@ std::vector<Bytes> numberSeeds() {
           numberInput(7, 3, "$FFFFFFFF", std::string("12") + '\0' + char(scan::home) + "4\r"),
           numberInput(9, 9, "-$80000000", "abc\x1b"),
           numberInput(6, 200, " 4 2", "  42\r", int32_t(0x80000000u)),
-          numberInput(0, 0, "$100000000", "\n\a\t5\r")};
+          numberInput(0, 0, "$100000000", "\n\a\t5\r"),
+          // A changed value under the right edge of a wide shadow: the box takes the
+          // marker away with it (no caller of the program places a box so).
+          numberInput(0, 5, "1", "7\r", 0, {uint8_t(77 - std::string_view(roster::defaultRosterName).size() - 39), 2, 3})};
 }
 
 Bytes character(const std::string& name, int race = 0) {

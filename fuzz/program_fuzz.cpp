@@ -1,19 +1,20 @@
 // The whole program under a storm of keys: fuzzer bytes become a command line, a roster,
 // object files and key presses (program_input.h), run through runEditor with the
-// scripted backend. A checking backend looks at the program's state every time it asks
-// for a key and aborts on the first broken invariant.
+// scripted backend and the files held in memory (memory_files.h). A checking backend
+// looks at the program's state every time it asks for a key and aborts on the first
+// broken invariant.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "check.h"
 #include "editor/main_screen.h"
+#include "memory_files.h"
 #include "program_input.h"
 #include "roster/roster.h"
 #include "roster/titles.h"
@@ -25,28 +26,47 @@ namespace {
 
 using fuzzing::Bytes;
 using fuzzing::Scenario;
-namespace fs = std::filesystem;
 
 constexpr std::size_t deepestStack = 12; // far above any nesting the program has
 
-Bytes readFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
+const fuzzing::MemoryEntry& fileNamed(const std::string& name) {
+  const fuzzing::MemoryEntry* e = fuzzing::findMemoryFile(name);
+  FUZZ_REQUIRE(e != nullptr); // no file goes away
+  return *e;
 }
 
-std::string rowText(int y) {
-  std::string s;
-  for (int x = 1; x <= screen::screenWidth; ++x)
-    s += char(screen::console().cells[std::size_t(screen::cellIndex(x, y))].ch);
-  return s;
+// Whether row y begins with the characters of text, the highlight marks (~) left out,
+// and is blank after them when `whole`.
+bool rowShows(int y, std::string_view text, bool whole) {
+  const screen::Cell* row = &screen::console().cells[std::size_t(screen::cellIndex(1, y))];
+  int x = 0;
+  for (char c : text) {
+    if (c == '~') continue;
+    if (x == screen::screenWidth || row[x++].ch != uint8_t(c)) return false;
+  }
+  for (; whole && x < screen::screenWidth; ++x)
+    if (row[x].ch != ' ') return false;
+  return true;
 }
 
-std::string statusLine(std::string_view text) {
-  std::string s;
-  for (char c : text)
-    if (c != '~') s += c;
-  s.resize(screen::screenWidth, ' ');
-  return s;
+// The whole roster against a copy, before every key: a plain loop that the sanitizers
+// leave alone, since the arrays are the harness's own; memcmp's check of both ranges and
+// the undefined-behaviour checks of each step cost more than the comparison and keep it
+// from being vectorised.
+using Slots = std::array<roster::CharacterRecord, roster::rosterCapacity>;
+static_assert(sizeof(Slots) == roster::rosterCapacity * roster::recordSize); // no padding
+__attribute__((no_sanitize("address", "undefined"))) bool sameSlots(const Slots& a, const Slots& b) {
+  const auto* x = reinterpret_cast<const uint8_t*>(a.data());
+  const auto* y = reinterpret_cast<const uint8_t*>(b.data());
+  uint64_t diff = 0;
+  for (std::size_t i = 0; i + 8 <= sizeof(Slots); i += 8) {
+    uint64_t u, v;
+    std::memcpy(&u, x + i, 8);
+    std::memcpy(&v, y + i, 8);
+    diff |= u ^ v;
+  }
+  for (std::size_t i = sizeof(Slots) / 8 * 8; i < sizeof(Slots); ++i) diff |= uint64_t(x[i] ^ y[i]);
+  return diff == 0;
 }
 
 bool isAt(int x, int y, uint8_t ch, uint8_t attr) {
@@ -68,6 +88,9 @@ struct Watcher {
   std::array<roster::CharacterRecord, roster::rosterCapacity> saved{};
   uint8_t recordCount = 0;
   Bytes onDisk;
+  int savesSeen = 0;
+  Slots lastLooked{};
+  bool lookAgain = true, unsavedChange = false;
   Place lastPlace = Place::elsewhere;
   screen::KeyPress lastKey{};
 
@@ -91,9 +114,9 @@ struct Watcher {
 
   Place place() const {
     if (isAt(5, 1, 'V', 0x74) && isAt(18, 1, 'R', 0x74) && isAt(29, 1, 'Q', 0x74) &&
-        rowText(25) == statusLine(roster::mainStatusText))
+        rowShows(25, roster::mainStatusText, true))
       return Place::mainLoop;
-    if (rowText(25).starts_with(" Press Y to save and exit, N to just exit, or Esc"))
+    if (rowShows(25, " Press Y to save and exit, N to just exit, or Esc", false))
       return Place::quitQuestion;
     return Place::elsewhere;
   }
@@ -135,15 +158,31 @@ struct Watcher {
     }
   }
 
-  void checkRoster() const {
+  void checkRoster() {
     const roster::Roster& r = roster::roster();
     FUZZ_REQUIRE(r.recordCount == recordCount);
     FUZZ_REQUIRE(r.currentIndex >= 1 && r.currentIndex <= r.recordCount);
     FUZZ_REQUIRE(roster::isOccupied(r.currentIndex));
+    // The slots' rules depend on the slots, the loaded and the saved records alone: when
+    // none of them changed since the last look, neither did the answer. Most keys change
+    // nothing, and one comparison of the whole array is far cheaper than the rules.
+    if (!lookAgain && sameSlots(r.slots, lastLooked)) {
+      if (unsavedChange) FUZZ_REQUIRE(r.modified);
+      return;
+    }
+    lookAgain = false;
+    lastLooked = r.slots;
+    unsavedChange = slotsDiffer(r);
+    if (unsavedChange) FUZZ_REQUIRE(r.modified); // a change not yet saved is always marked
+  }
+
+  bool slotsDiffer(const roster::Roster& r) const {
     bool differs = false;
     for (std::size_t i = 0; i < roster::rosterCapacity; ++i) {
       const auto& now = r.slots[i];
       const auto& was = initial[i];
+      // Unchanged since loading and since the last save: every rule below holds.
+      if (now.bytes == was.bytes && was.bytes == saved[i].bytes) continue;
       if (int(i) >= recordCount || !was.occupied()) { // never shown, never edited
         FUZZ_REQUIRE(now.bytes == was.bytes);
         continue;
@@ -154,7 +193,7 @@ struct Watcher {
       checkFields(now, was);
       differs = differs || (now.bytes != saved[i].bytes && !unmarkedChangeAllowed(now, saved[i]));
     }
-    if (differs) FUZZ_REQUIRE(r.modified); // a change not yet saved is always marked
+    return differs;
   }
 
   // Changes the editor makes without marking the roster, as designed, since leaving them
@@ -204,17 +243,20 @@ struct Watcher {
     return false;
   }
 
-  // The roster file changes only by a save, and a save writes what memory holds.
+  // The roster file changes only by a save, and a save writes what memory holds, once.
   void checkDisk() {
-    const Bytes now = readFile(scenario.rosterPath);
-    if (!wasSaveKey()) {
-      FUZZ_REQUIRE(now == onDisk);
+    const fuzzing::MemoryEntry& file = fileNamed(scenario.rosterPath);
+    if (!wasSaveKey()) { // only a save can write it: its bytes are compared at the end
+      FUZZ_REQUIRE(file.saves == savesSeen);
       return;
     }
-    FUZZ_REQUIRE(now == roster::rosterBytes());
+    FUZZ_REQUIRE(file.saves == savesSeen + 1);
+    FUZZ_REQUIRE(file.bytes == roster::rosterBytes());
     FUZZ_REQUIRE(!roster::roster().modified);
-    onDisk = now;
+    savesSeen = file.saves;
+    onDisk = file.bytes;
     saved = roster::roster().slots;
+    lookAgain = true;
   }
 
   void checkMainLoop() const {
@@ -249,9 +291,10 @@ public:
     return script_.open(error);
   }
   void close() override { script_.close(); }
-  void present(const screen::TextScreen& cells, const screen::Cursor& cursor) override {
-    script_.present(cells, cursor);
-  }
+  // Counted, not copied: nothing here looks at the presented cells, only at the
+  // console's, which they are a copy of.
+  void present(const screen::TextScreen&, const screen::Cursor&) override { ++presents_; }
+  int presents() const { return presents_; }
   screen::KeyPress waitKey() override {
     watcher_.beforeKey(true);
     watcher_.lastKey = script_.waitKey();
@@ -270,36 +313,29 @@ public:
 private:
   testsupport::ScriptedBackend& script_;
   Watcher& watcher_;
+  int presents_ = 0;
   bool trace_ = std::getenv("FUZZ_TRACE") != nullptr;
 };
 
-void clearDirectory(const fs::path& dir) {
-  for (const auto& e : fs::directory_iterator(dir)) {
-    fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(e.path());
-  }
+void setFiles(const Scenario& s) {
+  std::vector<fuzzing::MemoryEntry>& files = fuzzing::memoryFiles();
+  files.clear();
+  files.push_back({s.rosterPath, s.roster, s.rosterReadOnly, false, 0});
+  for (const auto& f : s.objects) files.push_back({f.name, f.bytes, f.readOnly, f.directory, 0});
 }
 
-void writeFiles(const Scenario& s) {
-  std::ofstream(s.rosterPath, std::ios::binary)
-      .write(reinterpret_cast<const char*>(s.roster.data()), std::streamsize(s.roster.size()));
-  if (s.rosterReadOnly) fs::permissions(s.rosterPath, fs::perms::owner_read | fs::perms::group_read);
-  for (const auto& f : s.objects) {
-    if (f.directory) {
-      fs::create_directory(f.name);
-      continue;
-    }
-    std::ofstream(f.name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(f.bytes.data()), std::streamsize(f.bytes.size()));
-    if (f.readOnly) fs::permissions(f.name, fs::perms::owner_read);
-  }
-}
-
-std::vector<std::string> entries(const fs::path& dir) {
+std::vector<std::string> entries() {
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
+  for (const auto& e : fuzzing::memoryFiles()) names.push_back(e.name);
   return names;
+}
+
+// The object files are only ever read.
+void checkObjectFiles(const Scenario& s) {
+  for (const auto& f : s.objects) {
+    const fuzzing::MemoryEntry& e = fileNamed(f.name);
+    FUZZ_REQUIRE(e.saves == 0 && e.bytes == f.bytes);
+  }
 }
 
 bool anyOccupied(const Bytes& roster) {
@@ -311,16 +347,18 @@ bool anyOccupied(const Bytes& roster) {
 }
 
 void checkEnd(const Scenario& s, Watcher& w, int status, const screen::TextScreen& startScreen,
-              const testsupport::ScriptedBackend& script) {
+              const CheckingBackend& backend, const testsupport::ScriptedBackend& script) {
   if (status != 0) { // refused at start-up, before anything was drawn
     FUZZ_REQUIRE(status == 1);
     FUZZ_REQUIRE(s.rosterReadOnly || !anyOccupied(s.roster));
-    FUZZ_REQUIRE(script.presents() == 0 && !w.loaded);
-    FUZZ_REQUIRE(readFile(s.rosterPath) == s.roster);
+    FUZZ_REQUIRE(backend.presents() == 0 && !w.loaded);
+    const fuzzing::MemoryEntry& file = fileNamed(s.rosterPath);
+    FUZZ_REQUIRE(file.saves == 0 && file.bytes == s.roster);
     return;
   }
   FUZZ_REQUIRE(!s.rosterReadOnly && anyOccupied(s.roster));
   w.checkDisk();
+  FUZZ_REQUIRE(fileNamed(s.rosterPath).bytes == w.onDisk);
   // The program gives back the screen and cursor it started on.
   const screen::ConsoleState& c = screen::console();
   FUZZ_REQUIRE(screen::windowDepth() == 0);
@@ -329,14 +367,9 @@ void checkEnd(const Scenario& s, Watcher& w, int status, const screen::TextScree
   FUZZ_REQUIRE(script.closed());
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  static testsupport::TempDir dir; // one scratch directory for the whole fuzzing run
-  const Scenario s = fuzzing::decodeScenario(data, size);
-  clearDirectory(dir.path());
-  writeFiles(s);
-  const std::vector<std::string> before = entries(dir.path());
+void run(const Scenario& s) {
+  setFiles(s);
+  const std::vector<std::string> before = entries();
 
   testsupport::ScriptedBackend script;
   for (const auto& k : s.keys) script.key(k.key, k.polls);
@@ -350,12 +383,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     status = editor::runEditor(s.args, backend, errors);
   } catch (const testsupport::ScriptExhausted&) {
     screen::attachBackend(nullptr); // every key was checked as the program asked for it
-    FUZZ_REQUIRE(entries(dir.path()) == before);
-    return 0;
+    FUZZ_REQUIRE(entries() == before);
+    checkObjectFiles(s);
+    return;
   }
-  checkEnd(s, watcher, status, startScreen, script);
-  FUZZ_REQUIRE(entries(dir.path()) == before); // no file made, none left behind
-  for (const auto& f : s.objects)
-    if (!f.directory) FUZZ_REQUIRE(readFile(f.name) == f.bytes); // object files are only read
+  checkEnd(s, watcher, status, startScreen, backend, script);
+  FUZZ_REQUIRE(entries() == before); // no file made, none left behind
+  checkObjectFiles(s);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzing::serveFilesFromMemory();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  run(fuzzing::decodeScenario(data, size));
+  // Everything this input made is freed before it ends, so that libFuzzer has no reason
+  // to suspect a leak and run the input again to look for one.
+  fuzzing::memoryFiles().clear();
+  fuzzing::memoryFiles().shrink_to_fit();
+  testsupport::resetAll();
   return 0;
 }

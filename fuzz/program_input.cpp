@@ -1,9 +1,11 @@
 // Reading fuzzer bytes as a scenario, and writing scenarios in the same layout.
 //
-// Layout: 7 header bytes (name choice, name length, object files, extras, roster
-// read-only, record count, trailing bytes), the records (94 bytes each), the trailing
-// piece, each object file (count as 2 bytes, number of given records, the given
-// records), then keys. Data that runs out reads as filler, so every input is usable.
+// Layout: 8 header bytes (name choice, name length, object files, extras, roster
+// read-only, record count, given records, trailing bytes), the given records (94 bytes
+// each; the others are filler characters), the trailing piece, each object file (count
+// as 2 bytes, number of given records, the given records), then keys. Data that runs out
+// reads as filler, so every input is usable; a big roster or object file costs a few
+// bytes, so that most of a short input is keys.
 #include "program_input.h"
 
 #include <algorithm>
@@ -14,8 +16,8 @@
 namespace fuzzing {
 namespace {
 
-constexpr std::size_t headerSize = 7;
-constexpr std::size_t maxKeys = 4000;
+constexpr std::size_t headerSize = 8;
+constexpr std::size_t maxKeys = 256;
 constexpr int maxRecords = 105;    // a few past the hundred the roster holds
 constexpr int maxObjects = 300;    // a few past the 256 the catalogue holds
 
@@ -38,7 +40,9 @@ public:
   uint8_t next(uint8_t filler = 0) { return pos_ < size_ ? data_[pos_++] : filler; }
   Bytes take(std::size_t n, const Bytes& filler) {
     Bytes out(filler.begin(), filler.begin() + std::ptrdiff_t(n));
-    for (std::size_t k = 0; k < n && !done(); ++k) out[k] = next();
+    const std::size_t got = std::min(n, size_ - std::min(pos_, size_));
+    std::copy(data_ + pos_, data_ + pos_ + got, out.begin());
+    pos_ += got;
     return out;
   }
 
@@ -48,26 +52,35 @@ private:
   std::size_t pos_ = 0;
 };
 
-Bytes fillerRecord() {
-  Bytes r(roster::recordSize, 0x3C);
-  const char name[] = "Filler";
-  std::copy(name, name + sizeof name, r.begin()); // with its zero byte
-  return r;
-}
-
-Bytes objectRecord(int j) {
-  Bytes r(roster::recordSize, 0x33);
-  const std::string name = "Object " + std::to_string(j);
-  std::copy(name.begin(), name.end(), r.begin());
-  r[name.size()] = 0;
-  r[26] = j % 3 == 0 ? 1 : 0;
-  return r;
-}
-
-Bytes objectFileBytes(int count, std::vector<Bytes> given) {
-  Bytes out;
+// Filler records, made once: the same for every input.
+std::vector<Bytes> fillers(const std::string& prefix, uint8_t fill, int count, bool flags) {
+  std::vector<Bytes> made;
   for (int j = 0; j < count; ++j) {
-    const Bytes r = j < int(given.size()) ? given[std::size_t(j)] : objectRecord(j);
+    Bytes r(roster::recordSize, fill);
+    const std::string name = prefix + std::to_string(j);
+    std::copy(name.begin(), name.end(), r.begin());
+    r[name.size()] = 0;
+    if (flags) r[26] = j % 3 == 0 ? 1 : 0;
+    made.push_back(std::move(r));
+  }
+  return made;
+}
+
+const Bytes& fillerRecord(int i) {
+  static const std::vector<Bytes> made = fillers("Filler ", 0x3C, maxRecords, false);
+  return made[std::size_t(i)];
+}
+
+const Bytes& objectRecord(int j) {
+  static const std::vector<Bytes> made = fillers("Object ", 0x33, maxObjects, true);
+  return made[std::size_t(j)];
+}
+
+Bytes objectFileBytes(int count, const std::vector<Bytes>& given) {
+  Bytes out;
+  out.reserve(std::size_t(count) * roster::recordSize);
+  for (int j = 0; j < count; ++j) {
+    const Bytes& r = j < int(given.size()) ? given[std::size_t(j)] : objectRecord(j);
     out.insert(out.end(), r.begin(), r.end());
   }
   return out;
@@ -84,13 +97,17 @@ std::string rosterName(int choice, int length, std::vector<std::string>& args) {
 }
 
 void addExtras(int extras, std::vector<ObjectFile>& files) {
-  if (extras & 1) files.push_back({"RO.ITM", objectFileBytes(3, {}), true, false});
-  if (extras & 2) files.push_back({"DIR.ITM", {}, false, true});
-  if (extras & 4) files.push_back({"lower.itm", objectFileBytes(2, {}), false, false});
-  if (extras & 8)
+  static const std::array<std::vector<ObjectFile>, 4> groups = [] {
+    std::array<std::vector<ObjectFile>, 4> g;
+    g[0] = {{"RO.ITM", objectFileBytes(3, {}), true, false}};
+    g[1] = {{"DIR.ITM", {}, false, true}};
+    g[2] = {{"lower.itm", objectFileBytes(2, {}), false, false}};
     for (int k = 1; k <= 22; ++k)
-      files.push_back({"F" + std::to_string(10 + k) + ".ITM", objectFileBytes(1, {}), false,
-                       false});
+      g[3].push_back({"F" + std::to_string(10 + k) + ".ITM", objectFileBytes(1, {}), false, false});
+    return g;
+  }();
+  for (std::size_t bit = 0; bit < groups.size(); ++bit)
+    if (extras & (1 << bit)) files.insert(files.end(), groups[bit].begin(), groups[bit].end());
 }
 
 ScriptKey decodeKey(Reader& in, uint8_t b, int& polls, int& repeat) {
@@ -131,12 +148,13 @@ Scenario decodeScenario(const uint8_t* data, std::size_t size) {
   const uint8_t nameChoice = in.next(), nameLength = in.next(), files = in.next();
   const uint8_t extras = in.next(), readOnly = in.next();
   const int records = in.next() % (maxRecords + 1);
+  const int given = std::min<int>(in.next(), records);
   const int trailing = in.next() % int(roster::recordSize);
   s.rosterPath = rosterName(nameChoice, nameLength, s.args);
   s.rosterReadOnly = (readOnly & 1) != 0;
-  const Bytes filler = fillerRecord();
+  s.roster.reserve(std::size_t(records) * roster::recordSize + std::size_t(trailing));
   for (int i = 0; i < records; ++i) {
-    const Bytes r = in.take(roster::recordSize, filler);
+    const Bytes r = i < given ? in.take(roster::recordSize, fillerRecord(i)) : fillerRecord(i);
     s.roster.insert(s.roster.end(), r.begin(), r.end());
   }
   const Bytes piece = in.take(std::size_t(trailing), Bytes(roster::recordSize, 0x55));
@@ -157,12 +175,15 @@ Scenario decodeScenario(const uint8_t* data, std::size_t size) {
 
 Encoder::Encoder(int name, int nameLength, int objectFiles, int extras, bool rosterReadOnly,
                  int records, int trailing) {
-  out_ = {uint8_t(name), uint8_t(nameLength), uint8_t(objectFiles), uint8_t(extras),
-          uint8_t(rosterReadOnly ? 1 : 0), uint8_t(records), uint8_t(trailing)};
-  static_assert(headerSize == 7);
+  out_ = {uint8_t(name),    uint8_t(nameLength), uint8_t(objectFiles), uint8_t(extras),
+          uint8_t(rosterReadOnly ? 1 : 0), uint8_t(records), 0, uint8_t(trailing)};
+  static_assert(headerSize == 8);
 }
 
-Encoder& Encoder::record(const Bytes& bytes) { return raw(bytes); }
+Encoder& Encoder::record(const Bytes& bytes) {
+  ++out_[6]; // one more given record
+  return raw(bytes);
+}
 
 Encoder& Encoder::raw(const Bytes& bytes) {
   out_.insert(out_.end(), bytes.begin(), bytes.end());

@@ -47,7 +47,9 @@ public:
   // directory named "DIR.ITM", bit 2 "lower.itm", bit 3 twenty-two more small files.
   Encoder(int name, int nameLength, int objectFiles, int extras, bool rosterReadOnly,
           int records, int trailing);
-  Encoder& record(const Bytes& bytes); // 94 bytes
+  // One of the records given in full (94 bytes), from the first; the rest of the
+  // `records` are filler characters.
+  Encoder& record(const Bytes& bytes);
   Encoder& raw(const Bytes& bytes);
   // An object file of `count` records, the first of which are `given` (94 bytes each).
   Encoder& objectFile(int count, const std::vector<Bytes>& given);
