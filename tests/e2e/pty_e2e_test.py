@@ -27,6 +27,7 @@ META_BACK = b"\x1b[?1036r"
 EIGHT_BIT_META = b"\x1b[?1034h"
 LEAVE_ALTERNATE = b"\x1b[?1049l"
 ENTER_ALTERNATE = b"\x1b[?1049h"
+CURSOR_SHOWN = b"\x1b[?25h"
 # SGR sequences, and the colour parameters among them: 30-49 (but 39 and 49, the
 # defaults), 90-107, and the 38/48 extended forms.
 SGR = re.compile(rb"\x1b\[([0-9;]*)m")
@@ -51,6 +52,10 @@ class Session:
         if self.pid == 0:
             try:
                 os.chdir(self.directory)
+                # As a shell starts it: Python ignores these two, and an ignored signal
+                # stays ignored across exec.
+                for sig in (signal.SIGPIPE, signal.SIGXFSZ):
+                    signal.signal(sig, signal.SIG_DFL)
                 fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
                 os.execve(os.path.abspath(BINARY), [BINARY], environment)
             finally:
@@ -88,6 +93,7 @@ class Session:
         while self._read(deadline - time.monotonic()):
             pass
         _, status = os.waitpid(self.pid, 0)
+        self.modes = termios.tcgetattr(self.fd)  # as the program left the terminal
         os.close(self.fd)
         self.status = os.waitstatus_to_exitcode(status)
         return 128 - self.status if self.status < 0 else self.status
@@ -144,6 +150,36 @@ class TerminalBytes(unittest.TestCase):
                 self.quit(s)
                 self.assertNotIn(b"1036", s.output)
                 self.assertNotIn(EIGHT_BIT_META, s.output)
+
+    def test_every_signal_that_ends_the_program_gives_the_terminal_back(self):
+        # The whole list, from the system's range: every signal a process can be sent
+        # and whose default action ends it, the real-time ones included.
+        kept = {signal.SIGKILL, signal.SIGSTOP, signal.SIGTSTP, signal.SIGTTIN,
+                signal.SIGTTOU, signal.SIGCONT, signal.SIGCHLD, signal.SIGURG,
+                signal.SIGWINCH}
+        ending = sorted(set(signal.valid_signals()) - kept)
+        self.assertIn(signal.SIGRTMAX, ending)
+        batch = 8  # sessions side by side, to keep the run short
+        for first in range(0, len(ending), batch):
+            sessions = [(sig, Session("xterm-256color")) for sig in ending[first:first + batch]]
+            for sig, s in sessions:
+                self.addCleanup(s.close)
+            for sig, s in sessions:
+                with self.subTest(signal=signal.strsignal(sig)):
+                    self.assertTrue(s.read_until(TITLE.encode()), s.output[-400:])
+                    lflag = termios.tcgetattr(s.fd)[3]
+                    self.assertEqual(lflag & (termios.ICANON | termios.ECHO), 0)
+                    before = len(s.output)
+                    os.kill(s.pid, sig)
+                    self.assertEqual(s.finish(), 128 + sig)
+                    end = s.output[before:]
+                    self.assertIn(LEAVE_ALTERNATE, end)
+                    self.assertIn(CURSOR_SHOWN, end)
+                    self.assertIn(META_BACK, end)
+                    iflag, oflag, _, lflag = s.modes[0:4]
+                    self.assertEqual(lflag & (termios.ICANON | termios.ECHO | termios.ISIG),
+                                     termios.ICANON | termios.ECHO | termios.ISIG)
+                    self.assertTrue(iflag & termios.ICRNL and oflag & termios.OPOST)
 
     def test_monochrome_sends_no_colour_at_all(self):
         for term, env in [("vt100", None), ("xterm-256color", {"NO_COLOR": "1"}),
