@@ -3,7 +3,8 @@
 # rest, builds everything again with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs the tests there and runs every fuzz target briefly,
 # and ends with one line that counts the tests of all three runs.
-# `make fuzz` runs the fuzz targets for FUZZ_SECONDS each (see docs/RELIABILITY.md);
+# `make fuzz` runs the fuzz targets for FUZZ_SECONDS each and a storm of STORM_KEYS keys
+# on the real binary (see docs/RELIABILITY.md);
 # `make deb` builds the Debian package vantor_VERSION_ARCH.deb here and checks it.
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
@@ -11,12 +12,13 @@ DEB_BUILD ?= build-deb
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 SMOKE_SECONDS ?= 10
+STORM_KEYS ?= 10000
 
 export ASAN_OPTIONS ?= detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
 .PHONY: all deps test-deps build test-build run test bench san-build sanitize fuzz-smoke \
-        fuzz deb clean
+        fuzz storm deb clean
 
 all: build
 
@@ -75,8 +77,17 @@ fuzz-smoke: san-build
 	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) -L fuzz-smoke \
 	  --output-junit $(abspath $(SAN_BUILD))/results-fuzz-smoke.xml
 
+# Then the key storm on the sanitizer-built binary in tmux (scripts/storm.py); a new seed
+# each time unless STORM_SEED gives one.
 fuzz: san-build
-	bash scripts/fuzz.sh $(SAN_BUILD) $(FUZZ_SECONDS)
+	@status=0; \
+	bash scripts/fuzz.sh $(SAN_BUILD) $(FUZZ_SECONDS) || status=1; \
+	$(MAKE) --no-print-directory storm || status=1; \
+	exit $$status
+
+storm: san-build
+	python3 scripts/storm.py --binary $(SAN_BUILD)/vantor --make-samples $(SAN_BUILD)/make-samples \
+	  --keys $(STORM_KEYS) $(if $(STORM_SEED),--seed $(STORM_SEED))
 
 # Bytes sent to the terminal per key, the title screen's cost, start-up and memory.
 bench: build
