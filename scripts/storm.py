@@ -182,8 +182,8 @@ def saves(data, before=b""):
 
 class Program:
     """The binary in tmux in a directory of its own; the pane's shell writes the exit
-    status to a file and stays, with the keys' signals ignored, so the terminal can be
-    looked at after the program has ended."""
+    status to a file and stays, so the terminal can be looked at after the program has
+    ended."""
 
     def __init__(self, binary, directory, logs):
         self.binary, self.directory, self.logs = binary, directory, logs
@@ -202,8 +202,11 @@ class Program:
                "UBSAN_OPTIONS": os.environ.get("UBSAN_OPTIONS", "print_stacktrace=1") +
                ":log_path=" + os.path.join(self.logs, "ubsan")}
         assignments = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env.items())
-        command = ("ulimit -c 0; env -u NO_COLOR -u ESCDELAY %s %s; echo $? > %s; "
-                   "trap '' INT QUIT TSTP; exec sleep 100000") % (
+        # The keys' signals are ignored from the start: a Ctrl-C or Ctrl-\ typed while
+        # the program ends, with the terminal cooked again, must not end the program or
+        # the shell. The program only takes them as bytes while it runs anyway.
+        command = ("ulimit -c 0; trap '' INT QUIT TSTP; env -u NO_COLOR -u ESCDELAY %s %s; "
+                   "echo $? > %s; exec sleep 100000") % (
                        assignments, shlex.quote(os.path.abspath(self.binary)), STATUS_FILE)
         self.term = Tmux(80, 25)
         self.term.socket = "vantor-storm-%d-%d" % (os.getpid(), self.starts)
