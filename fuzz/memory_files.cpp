@@ -60,6 +60,54 @@ bool replace(const std::string& path, std::span<const uint8_t> bytes, std::strin
   return true;
 }
 
+// A file's identity: its place in the list as its inode, and the number of saves as its
+// modification time, so that every save makes it another file to the program.
+platform::FileIdentity identity(const std::string& path) {
+  platform::FileIdentity id;
+  id.known = true;
+  const MemoryEntry* e = find(path);
+  if (!e) return id;
+  id.present = true;
+  id.device = 1;
+  id.inode = uint64_t(e - entries.data()) + 1;
+  id.size = e->bytes.size();
+  id.seconds = e->saves;
+  id.mode = e->readOnly ? 0444 : 0644;
+  return id;
+}
+
+bool create(const std::string& path, std::span<const uint8_t> bytes, uint32_t mode,
+            std::string& reason) {
+  if (find(path)) {
+    reason = "File exists";
+    return false;
+  }
+  entries.push_back({path, {bytes.begin(), bytes.end()}, (mode & 0222) == 0, false, 1});
+  return true;
+}
+
+bool copy(const std::string& from, const std::string& to, std::string& reason) {
+  const MemoryEntry* source = find(from);
+  if (!source || source->directory) {
+    reason = !source ? "No such file or directory" : "Is a directory";
+    return false;
+  }
+  const std::vector<uint8_t> bytes = source->bytes;
+  const bool readOnly = source->readOnly;
+  if (MemoryEntry* target = find(to)) {
+    if (target->directory) {
+      reason = "Is a directory";
+      return false;
+    }
+    target->bytes = bytes;
+    target->readOnly = readOnly;
+    ++target->saves;
+  } else {
+    entries.push_back({to, bytes, readOnly, false, 1});
+  }
+  return true;
+}
+
 std::vector<platform::DirectoryEntry> list() {
   std::vector<platform::DirectoryEntry> out;
   out.reserve(entries.size());
@@ -72,7 +120,8 @@ std::vector<platform::DirectoryEntry> list() {
 std::vector<MemoryEntry>& memoryFiles() { return entries; }
 
 void serveFilesFromMemory() {
-  platform::fileServices() = {matchName, readWritable, replace, list, readRegular};
+  platform::fileServices() = {matchName, readWritable, replace,  list,
+                              readRegular, identity,     create,  copy};
 }
 
 const MemoryEntry* findMemoryFile(const std::string& name) { return find(name); }

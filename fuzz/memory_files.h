@@ -2,7 +2,8 @@
 // (platform/files.h), so that a fuzz input needs no directory on disk. It answers as the
 // real services do for plain names in one directory: the letter case rule, read-only
 // meaning no write permission bit, a directory that cannot be read as a file, a save
-// refused on a file that is gone or read-only.
+// refused on a file that is gone or read-only, an identity that changes with every save
+// (so that the program sees no other writer), a backup copied beside the roster.
 #pragma once
 
 #include <cstdint>
