@@ -45,8 +45,11 @@ bool readWritable(const std::string& path, std::size_t maxBytes, std::vector<uin
   return reason.empty() && readInto(e, maxBytes, out);
 }
 
-bool readRegular(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out) {
-  return readInto(find(path), maxBytes, out);
+bool readRegular(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out,
+                 std::string& reason) {
+  const MemoryEntry* e = find(path);
+  reason = !e ? "No such file or directory" : e->directory ? "Is a directory" : "";
+  return reason.empty() && readInto(e, maxBytes, out);
 }
 
 bool replace(const std::string& path, std::span<const uint8_t> bytes, std::string& reason) {
@@ -86,6 +89,13 @@ bool create(const std::string& path, std::span<const uint8_t> bytes, uint32_t mo
   return true;
 }
 
+bool missing(const std::string& path) { return find(path) == nullptr; }
+
+// As a new file gets it: 0666 less a umask of 022, so writable.
+bool createNew(const std::string& path, std::span<const uint8_t> bytes, std::string& reason) {
+  return create(path, bytes, 0644, reason);
+}
+
 bool copy(const std::string& from, const std::string& to, std::string& reason) {
   const MemoryEntry* source = find(from);
   if (!source || source->directory) {
@@ -120,8 +130,8 @@ std::vector<platform::DirectoryEntry> list() {
 std::vector<MemoryEntry>& memoryFiles() { return entries; }
 
 void serveFilesFromMemory() {
-  platform::fileServices() = {matchName, readWritable, replace,  list,
-                              readRegular, identity,     create,  copy};
+  platform::fileServices() = {matchName, readWritable, replace, list,    readRegular,
+                              identity,  create,       copy,    missing, createNew};
 }
 
 const MemoryEntry* findMemoryFile(const std::string& name) { return find(name); }
