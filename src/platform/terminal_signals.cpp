@@ -8,11 +8,11 @@
 #include <csignal>
 #include <cstring>
 
-#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/signal_notice.h"
 
 namespace platform {
 namespace {
@@ -27,7 +27,7 @@ struct SignalState {
   std::array<struct sigaction, NSIG> previous{}; // by signal number
   std::array<bool, NSIG> handled{};
   struct sigaction previousWinch {};
-  int winchPipe[2] = {-1, -1};
+  SignalNotice resized;
 };
 
 SignalState state;
@@ -57,8 +57,7 @@ extern "C" void onEndingSignal(int sig) {
 
 extern "C" void onResize(int) {
   const int saved = errno;
-  const char byte = 1;
-  if (state.winchPipe[1] >= 0) (void)!write(state.winchPipe[1], &byte, 1);
+  state.resized.post();
   errno = saved;
 }
 
@@ -78,17 +77,8 @@ bool leftAlone(int sig) {
 }
 
 void installResizeHandler() {
-  if (state.winchPipe[0] < 0 && pipe(state.winchPipe) == 0) {
-    for (int fd : state.winchPipe) {
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-      fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-  }
-  struct sigaction action {};
-  action.sa_handler = onResize;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGWINCH, &action, &state.previousWinch);
+  state.resized.open();
+  installRestartingHandler(SIGWINCH, onResize, &state.previousWinch);
 }
 
 } // namespace
@@ -147,14 +137,8 @@ void disarmTerminalRestore() {
   state.armed = false;
 }
 
-int resizeNoticeFd() { return state.winchPipe[0]; }
+int resizeNoticeFd() { return state.resized.readFd(); }
 
-bool takeResizeNotice() {
-  if (state.winchPipe[0] < 0) return false;
-  bool any = false;
-  char buffer[64];
-  while (read(state.winchPipe[0], buffer, sizeof buffer) > 0) any = true;
-  return any;
-}
+bool takeResizeNotice() { return state.resized.take(); }
 
 } // namespace platform

@@ -7,8 +7,9 @@
 #include <csignal>
 #include <cstring>
 
-#include <fcntl.h>
 #include <unistd.h>
+
+#include "platform/signal_notice.h"
 
 namespace platform {
 namespace {
@@ -29,7 +30,7 @@ struct SuspendState {
   Text off, on;
   struct sigaction previousTstp {
   }, previousCont{};
-  int pipe[2] = {-1, -1};
+  SignalNotice resumed;
 };
 
 SuspendState state;
@@ -45,14 +46,9 @@ void writeAll(int fd, const char* bytes, std::size_t length) {
   }
 }
 
-void notify() {
-  const char byte = 1;
-  if (state.pipe[1] >= 0) (void)!write(state.pipe[1], &byte, 1);
-}
-
 extern "C" void onContinue(int) {
   const int saved = errno;
-  notify();
+  state.resumed.post();
   errno = saved;
 }
 
@@ -69,16 +65,8 @@ extern "C" void onStop(int) {
   raise(SIGSTOP);
   tcsetattr(state.inFd, TCSADRAIN, &state.sessionModes);
   writeAll(state.outFd, state.on.bytes.data(), state.on.length);
-  notify();
+  state.resumed.post();
   errno = saved;
-}
-
-void install(int sig, void (*handler)(int), struct sigaction* previous) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(sig, &action, previous);
 }
 
 } // namespace
@@ -86,12 +74,7 @@ void install(int sig, void (*handler)(int), struct sigaction* previous) {
 void armSuspend(int inFd, int outFd, const termios& userModes, const termios& sessionModes,
                 std::string_view offText, std::string_view onText) {
   if (state.armed) return;
-  if (state.pipe[0] < 0 && ::pipe(state.pipe) == 0) {
-    for (int fd : state.pipe) {
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-      fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-  }
+  state.resumed.open();
   state.inFd = inFd;
   state.outFd = outFd;
   state.userModes = userModes;
@@ -102,10 +85,10 @@ void armSuspend(int inFd, int outFd, const termios& userModes, const termios& se
   sigaction(SIGTSTP, nullptr, &current);
   // A stop the user chose to ignore stays ignored.
   if (current.sa_handler != SIG_IGN)
-    install(SIGTSTP, onStop, &state.previousTstp);
+    installRestartingHandler(SIGTSTP, onStop, &state.previousTstp);
   else
     state.previousTstp = current;
-  install(SIGCONT, onContinue, &state.previousCont);
+  installRestartingHandler(SIGCONT, onContinue, &state.previousCont);
   state.armed = true;
 }
 
@@ -128,14 +111,8 @@ void releaseSuspend() {
   }
 }
 
-int resumeNoticeFd() { return state.pipe[0]; }
+int resumeNoticeFd() { return state.resumed.readFd(); }
 
-bool takeResumeNotice() {
-  if (state.pipe[0] < 0) return false;
-  bool any = false;
-  char buffer[64];
-  while (read(state.pipe[0], buffer, sizeof buffer) > 0) any = true;
-  return any;
-}
+bool takeResumeNotice() { return state.resumed.take(); }
 
 } // namespace platform
