@@ -27,23 +27,6 @@ std::string ecmaParam(const std::string& s) {
 
 EncoderSetup::SgrPart part(const std::string& raw) { return {raw, ecmaParam(raw)}; }
 
-void appendUtf8(char32_t c, Glyph& g) {
-  auto& b = g.bytes;
-  if (c < 0x80) {
-    b[0] = char(c);
-    g.length = 1;
-  } else if (c < 0x800) {
-    b[0] = char(0xC0 | (c >> 6));
-    b[1] = char(0x80 | (c & 0x3F));
-    g.length = 2;
-  } else {
-    b[0] = char(0xE0 | (c >> 12));
-    b[1] = char(0x80 | ((c >> 6) & 0x3F));
-    b[2] = char(0x80 | (c & 0x3F));
-    g.length = 3;
-  }
-}
-
 // acsc pairs a VT100 line-drawing letter with the byte this terminal wants for it.
 char acsByte(const std::string& acsc, char letter) {
   for (std::size_t i = 0; i + 1 < acsc.size(); i += 2)
@@ -56,7 +39,9 @@ Glyph glyphFor(uint8_t code, const EncoderSetup& s) {
   const char32_t u = cp437ToUnicode(code);
   g.blank = u == U' ';
   if (s.utf8) {
-    appendUtf8(u, g);
+    const std::string bytes = utf8FromCp437(std::string(1, char(code)));
+    std::copy_n(bytes.begin(), std::min(bytes.size(), g.bytes.size()), g.bytes.begin());
+    g.length = uint8_t(bytes.size());
     return g;
   }
   const char letter = cp437AcsLetter(code);
