@@ -33,10 +33,7 @@ bool openRoster(std::span<const std::string> files, roster::Access access, std::
   // A roster being filled by --import may be empty, or not there at all yet.
   if (loaded == roster::LoadResult::noCharacters && access == roster::Access::createIfMissing)
     return true;
-  errors << "vantor: " << roster::loadMessage(loaded, r.rosterFileName);
-  if (loaded == roster::LoadResult::cannotAccess && !reason.empty())
-    errors << " (" << reason << ')';
-  errors << '\n';
+  errors << roster::loadProblem(loaded, r.rosterFileName, reason);
   return false;
 }
 

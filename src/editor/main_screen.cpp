@@ -199,11 +199,7 @@ std::string rosterProblem(std::span<const std::string> args) {
   const std::string typed = r.rosterPath;
   std::string reason;
   const roster::LoadResult loaded = roster::loadRoster(reason);
-  if (loaded == roster::LoadResult::ok) return {};
-  std::string problem = "vantor: " + roster::loadMessage(loaded, typed);
-  if (loaded == roster::LoadResult::cannotAccess && !reason.empty())
-    problem += " (" + reason + ')';
-  return problem + '\n';
+  return roster::loadProblem(loaded, typed, reason);
 }
 
 } // namespace
