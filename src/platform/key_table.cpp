@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
+#include <string>
+#include <unordered_map>
 
 #include "platform/cp437.h"
 
@@ -78,7 +79,8 @@ uint8_t withXtermModifier(const PcKey& key, int m) {
   return withModifiers(key, bits & 1, bits & 4, bits & 10);
 }
 
-using Table = std::map<std::string, KeyPress, std::less<>>;
+// Looked up once for every key that arrives as a sequence.
+using Table = std::unordered_map<std::string, KeyPress>;
 
 void addLetterForms(Table& t) {
   for (const LetterKey& k : letterKeys) {
@@ -213,7 +215,7 @@ Role advance(SequencePart& part, uint8_t c) {
 
 Decoded lookUp(std::string_view sequence, std::size_t examined) {
   const Table& table = sequenceTable();
-  const auto found = table.find(sequence);
+  const auto found = table.find(std::string(sequence));
   if (found == table.end()) return ignoredOf(sequence.size(), examined);
   return {Step::key, found->second, sequence.size(), examined};
 }

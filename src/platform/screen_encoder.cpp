@@ -75,6 +75,41 @@ bool erases(const Glyph& g, const Pen& want, bool bce) {
   return g.blank && want.fg < 0 && want.attrs == 0 && (want.bg < 0 || bce);
 }
 
+int digits(int n) {
+  int d = 1;
+  for (; n >= 10; n /= 10) ++d;
+  return d;
+}
+
+// "%i", "%p1%d", "%p2%d" and "%%" among plain bytes: the form whose length is known
+// without formatting it.
+EncoderSetup::PlainForm plainForm(const std::string& cap) {
+  EncoderSetup::PlainForm form;
+  for (std::size_t i = 0; i < cap.size(); ++i) {
+    if (cap[i] != '%') {
+      ++form.bytes;
+      continue;
+    }
+    const char next = i + 1 < cap.size() ? cap[i + 1] : '\0';
+    if (next == '%') {
+      ++form.bytes;
+      i += 1;
+    } else if (next == 'i' &&
+               form.uses[0] + form.uses[1] == 0) { // else some uses are not increased
+      form.increment = 1;
+      i += 1;
+    } else if (next == 'p' && i + 4 < cap.size() && cap[i + 3] == '%' && cap[i + 4] == 'd' &&
+               (cap[i + 2] == '1' || cap[i + 2] == '2')) {
+      ++form.uses[cap[i + 2] - '1'];
+      i += 4;
+    } else {
+      return {}; // anything else: formatted to be measured
+    }
+  }
+  form.plain = true;
+  return form;
+}
+
 std::string decimal(int n) { return std::to_string(n); }
 
 class Writer {
@@ -118,8 +153,10 @@ public:
     return out + raw;
   }
 
-  void setPen(const Pen& to) {
-    const std::string change = penChange(to);
+  void setPen(const Pen& to) { setPen(to, penChange(to)); }
+
+  // `change` is penChange(to), worked out already.
+  void setPen(const Pen& to, const std::string& change) {
     if (change.empty()) return;
     const bool rawReset = !st_.penKnown || (st_.pen.attrs & ~to.attrs) != 0 ||
                           (to.fg < 0 && st_.pen.fg >= 0) || (to.bg < 0 && st_.pen.bg >= 0);
@@ -146,8 +183,9 @@ public:
   }
 
   // Writes k copies of a cell at the cursor, which is at terminal column `col`.
-  void writeRun(const Glyph& g, const Pen& want, int col, int k, bool useRep) {
-    setPen(want);
+  void writeRun(const Glyph& g, const Pen& want, const std::string& penChange, int col, int k,
+                bool useRep) {
+    setPen(want, penChange);
     setCharset(g);
     if (useRep) {
       out_.append(g.bytes.data(), g.length);
@@ -171,10 +209,11 @@ public:
       st_.col = col;
   }
 
-  std::string moveString(int row, int col) const;
+  // The length of the cheapest move to (row, col) of the whole terminal; moveTo sends it.
+  std::size_t moveLength(int row, int col) const { return plan(row, col).size; }
 
   void moveTo(int row, int col) {
-    out_ += moveString(row, col);
+    appendMove(plan(row, col), out_);
     st_.row = row;
     st_.col = col;
   }
@@ -182,77 +221,114 @@ public:
   const EncoderSetup& s_;
   TerminalState& st_;
   std::string& out_;
+
+private:
+  // One part of a relative move: a capability with its parameter, or a one-step form
+  // sent `n` times.
+  struct Step {
+    Cap cap = Cap::count; // count: nothing to send
+    int n = 0;
+    bool repeated = false;
+    std::size_t size = 0;
+  };
+  struct Plan {
+    bool cup = true;
+    Step cr, vertical, horizontal;
+    std::size_t size = 0;
+  };
+
+  Plan plan(int row, int col) const;
+  bool horizontal(int from, int to, Step& out) const;
+  bool vertical(int from, int to, Step& out) const;
+  Step counted(Cap c, int n) const { return {c, n, false, s_.formatLength(c, n)}; }
+  Step oneStep(Cap c, int n) const { return {c, n, true, s_.caps[c].size() * std::size_t(n)}; }
+
+  void appendStep(const Step& step, std::string& out) const {
+    if (step.cap == Cap::count) return;
+    if (step.repeated) {
+      for (int i = 0; i < step.n; ++i) out += s_.caps[step.cap];
+    } else {
+      out += s_.format(step.cap, step.n);
+    }
+  }
+
+  void appendMove(const Plan& p, std::string& out) const {
+    if (p.cup) {
+      out += s_.format(Cap::cup, p.vertical.n, p.horizontal.n);
+      return;
+    }
+    appendStep(p.cr, out);
+    appendStep(p.vertical, out);
+    appendStep(p.horizontal, out);
+  }
 };
 
-// The cheapest of: nothing, cup, and relative moves (each part by its one-step form,
-// its counted form or hpa/vpa, and a carriage return).
-std::string Writer::moveString(int row, int col) const {
+// The shortest way along a line: the one-step form, the counted form or hpa, the first
+// of equal lengths kept. False when the terminal has none.
+bool Writer::horizontal(int from, int to, Step& out) const {
+  out = Step{};
+  if (from == to) return true;
   const TerminalCaps& c = s_.caps;
-  std::string best = s_.format(Cap::cup, row, col);
-  if (st_.row < 0 || st_.col < 0) return best;
-  if (st_.row == row && st_.col == col) return {};
-  auto consider = [&](const std::string& candidate, bool possible) {
-    if (possible && candidate.size() < best.size()) best = candidate;
-  };
-  auto repeated = [](const std::string& one, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += one;
-    return out;
-  };
-  auto horizontal = [&](int from, int to, std::string& out) {
-    if (from == to) {
-      out.clear();
-      return true;
+  bool any = false;
+  auto take = [&](const Step& candidate, bool possible) {
+    if (possible && candidate.size > 0 && (!any || candidate.size < out.size)) {
+      out = candidate;
+      any = true;
     }
-    std::string h;
-    bool any = false;
-    auto take = [&](const std::string& candidate, bool possible) {
-      if (possible && !candidate.empty() && (!any || candidate.size() < h.size())) {
-        h = candidate;
-        any = true;
-      }
-    };
-    const int n = to > from ? to - from : from - to;
-    if (to > from) {
-      take(c[Cap::cuf1], n == 1);
-      take(s_.format(Cap::cuf, n), c.has(Cap::cuf));
-    } else {
-      take(repeated(c[Cap::cub1], n), c.has(Cap::cub1) && n <= 4);
-      take(s_.format(Cap::cub, n), c.has(Cap::cub));
-    }
-    take(s_.format(Cap::hpa, to), c.has(Cap::hpa));
-    out = h;
-    return any;
   };
-  auto vertical = [&](int from, int to, std::string& out) {
-    if (from == to) {
-      out.clear();
-      return true;
+  const int n = to > from ? to - from : from - to;
+  if (to > from) {
+    if (n == 1) take(oneStep(Cap::cuf1, 1), c.has(Cap::cuf1));
+    if (c.has(Cap::cuf)) take(counted(Cap::cuf, n), true);
+  } else {
+    if (n <= 4) take(oneStep(Cap::cub1, n), c.has(Cap::cub1));
+    if (c.has(Cap::cub)) take(counted(Cap::cub, n), true);
+  }
+  if (c.has(Cap::hpa)) take(counted(Cap::hpa, to), true);
+  return any;
+}
+
+bool Writer::vertical(int from, int to, Step& out) const {
+  out = Step{};
+  if (from == to) return true;
+  const TerminalCaps& c = s_.caps;
+  bool any = false;
+  auto take = [&](const Step& candidate, bool possible) {
+    if (possible && candidate.size > 0 && (!any || candidate.size < out.size)) {
+      out = candidate;
+      any = true;
     }
-    std::string v;
-    bool any = false;
-    auto take = [&](const std::string& candidate, bool possible) {
-      if (possible && !candidate.empty() && (!any || candidate.size() < v.size())) {
-        v = candidate;
-        any = true;
-      }
-    };
-    const int n = to > from ? to - from : from - to;
-    if (to > from) {
-      take(repeated(c[Cap::cud1], n), c.has(Cap::cud1) && n <= 4);
-      take(s_.format(Cap::cud, n), c.has(Cap::cud));
-    } else {
-      take(repeated(c[Cap::cuu1], n), c.has(Cap::cuu1) && n <= 4);
-      take(s_.format(Cap::cuu, n), c.has(Cap::cuu));
-    }
-    take(s_.format(Cap::vpa, to), c.has(Cap::vpa));
-    out = v;
-    return any;
   };
-  std::string v, h;
+  const int n = to > from ? to - from : from - to;
+  if (to > from) {
+    if (n <= 4) take(oneStep(Cap::cud1, n), c.has(Cap::cud1));
+    if (c.has(Cap::cud)) take(counted(Cap::cud, n), true);
+  } else {
+    if (n <= 4) take(oneStep(Cap::cuu1, n), c.has(Cap::cuu1));
+    if (c.has(Cap::cuu)) take(counted(Cap::cuu, n), true);
+  }
+  if (c.has(Cap::vpa)) take(counted(Cap::vpa, to), true);
+  return any;
+}
+
+// The cheapest of: nothing, cup, and relative moves (each part by its one-step form, its
+// counted form or hpa/vpa, after a carriage return or not). Only lengths are compared:
+// the move is built once, from the plan.
+Writer::Plan Writer::plan(int row, int col) const {
+  const bool known = st_.row >= 0 && st_.col >= 0;
+  if (known && st_.row == row && st_.col == col) return Plan{false, {}, {}, {}, 0};
+  Plan best;
+  best.vertical.n = row;
+  best.horizontal.n = col;
+  best.size = s_.formatLength(Cap::cup, row, col);
+  if (!known) return best;
+  Step v, h;
   if (vertical(st_.row, row, v)) {
-    if (horizontal(st_.col, col, h)) consider(v + h, true);
-    if (c.has(Cap::cr) && horizontal(0, col, h)) consider(c[Cap::cr] + v + h, true);
+    if (horizontal(st_.col, col, h) && v.size + h.size < best.size)
+      best = Plan{false, {}, v, h, v.size + h.size};
+    const std::size_t cr = s_.caps[Cap::cr].size();
+    if (cr > 0 && horizontal(0, col, h) && cr + v.size + h.size < best.size)
+      best = Plan{false, {Cap::cr, 1, true, cr}, v, h, cr + v.size + h.size};
   }
   return best;
 }
@@ -295,8 +371,8 @@ private:
   // shorter.
   void reach(int x) {
     TerminalState& st = w_.st_;
-    const std::string move = w_.moveString(row_, column(x));
-    if (move.empty()) return;
+    const std::size_t move = w_.moveLength(row_, column(x));
+    if (move == 0) return;
     if (st.row == row_ && st.col >= s_.left && st.col < column(x)) {
       std::string gap;
       bool fits = true;
@@ -306,7 +382,7 @@ private:
         fits = st.penKnown && st.pen == want && w_.charsetChange(glyph).empty() &&
                (glyph.blank || st.charset >= 0 || s_.utf8);
         gap.append(glyph.bytes.data(), glyph.length);
-        if (gap.size() >= move.size()) fits = false;
+        if (gap.size() >= move) fits = false;
       }
       if (fits) {
         w_.out_ += gap;
@@ -323,35 +399,43 @@ private:
     TerminalState& st = w_.st_;
     const Glyph& g = s_.glyphs[next_[x].ch];
     const Pen& want = s_.pens[next_[x].attr];
+    const std::string pen = w_.penChange(want);
+    // One character other than a blank can only be written: nothing to price.
+    if (k == 1 && !g.blank) {
+      w_.writeRun(g, want, pen, column(x), 1, false);
+      return;
+    }
     const int after = nextNeeded(x + k);
     auto moveCost = [&](int from) {
       if (after >= width) return std::size_t(0);
       TerminalState probe = st;
       probe.row = row_;
       probe.col = column(from) >= s_.cols ? -1 : column(from);
-      return Writer(s_, probe, w_.out_).moveString(row_, column(after)).size();
+      return Writer(s_, probe, w_.out_).moveLength(row_, column(after));
     };
-    const std::size_t setup = w_.penChange(want).size() + w_.charsetChange(g).size();
-    const std::size_t literal = setup + std::size_t(k) * g.length + moveCost(x + k);
+    const std::size_t penCost = pen.size();
+    const std::size_t setup = penCost + w_.charsetChange(g).size();
+    const std::size_t afterRun = moveCost(x + k);
+    const std::size_t literal = setup + std::size_t(k) * g.length + afterRun;
     std::size_t rep = SIZE_MAX;
     // Single bytes only: tmux, for one, repeats nothing after a UTF-8 character.
     if (k >= 2 && !s_.repTail.empty() && g.length == 1)
-      rep = setup + g.length + w_.repeatTail(k - 1).size() + moveCost(x + k);
+      rep = setup + g.length + w_.repeatTail(k - 1).size() + afterRun;
     std::size_t erase = SIZE_MAX, clearLine = SIZE_MAX;
     const bool erasable = erases(g, want, s_.caps.bce);
-    const std::size_t penCost = w_.penChange(want).size();
+    const std::size_t fromHere = erasable ? moveCost(x) : 0;
     if (erasable && s_.caps.has(Cap::ech))
-      erase = penCost + s_.format(Cap::ech, k).size() + moveCost(x);
+      erase = penCost + s_.formatLength(Cap::ech, k) + fromHere;
     // el reaches the terminal's right edge: only when the cells do too.
     if (erasable && s_.caps.has(Cap::el) && x + k == width && column(width) == s_.cols)
-      clearLine = penCost + s_.caps[Cap::el].size() + moveCost(x);
+      clearLine = penCost + s_.caps[Cap::el].size() + fromHere;
     const std::size_t best = std::min({literal, rep, erase, clearLine});
     if (best == literal || (best != erase && best != clearLine && best != rep)) {
-      w_.writeRun(g, want, column(x), k, false);
+      w_.writeRun(g, want, pen, column(x), k, false);
     } else if (best == rep) {
-      w_.writeRun(g, want, column(x), k, true);
+      w_.writeRun(g, want, pen, column(x), k, true);
     } else {
-      w_.setPen(want);
+      w_.setPen(want, pen);
       w_.out_ += best == erase ? s_.format(Cap::ech, k) : s_.caps[Cap::el];
     }
   }
@@ -368,6 +452,7 @@ private:
 EncoderSetup makeEncoderSetup(const TerminalCaps& caps, ColourMode mode, bool utf8) {
   EncoderSetup s;
   s.caps = caps;
+  for (std::size_t c = 0; c < std::size_t(Cap::count); ++c) s.plain[c] = plainForm(caps.text[c]);
   s.mode = mode;
   s.utf8 = utf8;
   for (int i = 0; i < 256; ++i) {
@@ -426,6 +511,20 @@ const std::string& EncoderSetup::format(Cap c, int p1, int p2) const {
   std::string& s = formatted2_[key];
   if (s.empty()) s = caps.format(c, p1, p2);
   return s;
+}
+
+std::size_t EncoderSetup::formatLength(Cap c, int p1) const {
+  const PlainForm& form = plain[std::size_t(c)];
+  if (!form.plain || form.uses[1] > 0 || p1 < 0 || p1 > 4096) return format(c, p1).size();
+  return caps.has(c) ? std::size_t(form.bytes + form.uses[0] * digits(p1 + form.increment)) : 0;
+}
+
+std::size_t EncoderSetup::formatLength(Cap c, int p1, int p2) const {
+  const PlainForm& form = plain[std::size_t(c)];
+  if (!form.plain || p1 < 0 || p2 < 0 || p1 > 4095 || p2 > 4095) return format(c, p1, p2).size();
+  return caps.has(c) ? std::size_t(form.bytes + form.uses[0] * digits(p1 + form.increment) +
+                                   form.uses[1] * digits(p2 + form.increment))
+                     : 0;
 }
 
 void placeCells(EncoderSetup& setup, int rows, int cols) {

@@ -68,6 +68,19 @@ struct EncoderSetup {
   // a move several ways, and tiparm parses its string each time. Empty where absent.
   const std::string& format(Cap c, int p1) const;
   const std::string& format(Cap c, int p1, int p2) const;
+  // The length of format(c, p1[, p2]): counted, not formatted, where the capability is a
+  // plain form (its bytes, with the parameters as decimals). Moves are priced several ways
+  // for every run, and only the cheapest is ever sent.
+  std::size_t formatLength(Cap c, int p1) const;
+  std::size_t formatLength(Cap c, int p1, int p2) const;
+
+  struct PlainForm {
+    bool plain = false;
+    int bytes = 0;        // besides the parameters
+    int increment = 0;    // %i: parameters counted from 1
+    int uses[2] = {0, 0}; // how often p1, p2 appear
+  };
+  std::array<PlainForm, std::size_t(Cap::count)> plain{};
 
 private:
   mutable std::array<std::vector<std::string>, std::size_t(Cap::count)> formatted1_;

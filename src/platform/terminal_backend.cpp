@@ -18,6 +18,7 @@
 #include <langinfo.h>
 #include <linux/tiocl.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -128,6 +129,8 @@ struct TerminalBackend::Impl {
   termios userModes{}, sessionModes{};
   TerminalInput input{defaultEscapeDelayMs, true};
   std::string frame; // the update being built; written whole
+  static constexpr int noWaitSetYet = -2;
+  int waitSet = noWaitSetYet; // epoll: the terminal and the two notices; -1: poll() instead
 
   // The last cells presented: what the terminal shows while shownValid, what a resize or
   // a resume repaints.
@@ -153,6 +156,9 @@ struct TerminalBackend::Impl {
   void handleResize();
   void handleResume();
   bool fillQueue(int timeoutMs);
+  void openWaitSet();
+  static int watchedFd(int i);
+  int waitForEvents(int wait, bool& bytes, bool& resized, bool& resumed);
   void readInput();
   bool admit(screen::KeyPress& key);
 };
@@ -356,29 +362,77 @@ void TerminalBackend::Impl::readInput() {
 }
 
 // Waits until a key is queued or timeoutMs has passed (never, when negative). A partial
-// escape sequence waits at most the escape delay for the rest of its bytes.
+// escape sequence waits at most the escape delay for the rest of its bytes. The clock is
+// read only where a wait is timed: a key waited for without end needs none before its
+// bytes come.
 bool TerminalBackend::Impl::fillQueue(int timeoutMs) {
-  const TerminalInput::Millis start = nowMs();
+  const bool timed = timeoutMs >= 0;
+  const TerminalInput::Millis start = timed ? nowMs() : 0;
+  if (waitSet == noWaitSetYet) openWaitSet();
   for (;;) {
     if (input.hasKey()) return true;
-    const TerminalInput::Millis now = nowMs();
-    int wait =
-        timeoutMs < 0 ? -1 : int(std::max<TerminalInput::Millis>(0, timeoutMs - (now - start)));
-    if (const int limit = input.waitLimitMs(now); limit >= 0)
-      wait = wait < 0 ? limit : std::min(wait, limit);
-    pollfd fds[3] = {
-        {STDIN_FILENO, POLLIN, 0}, {resizeNoticeFd(), POLLIN, 0}, {resumeNoticeFd(), POLLIN, 0}};
-    const int ready = poll(fds, 3, wait); // a negative descriptor is left out
-    if (ready > 0 && fds[2].revents != 0 && takeResumeNotice()) handleResume();
-    if (ready > 0 && fds[1].revents != 0 && takeResizeNotice()) handleResize();
-    if (ready > 0 && fds[0].revents != 0) {
+    int wait = -1;
+    if (timed || input.waitingForMore()) {
+      const TerminalInput::Millis now = nowMs();
+      if (timed) wait = int(std::max<TerminalInput::Millis>(0, timeoutMs - (now - start)));
+      if (const int limit = input.waitLimitMs(now); limit >= 0)
+        wait = wait < 0 ? limit : std::min(wait, limit);
+    }
+    bool bytes = false, resized = false, resumed = false;
+    const int ready = waitForEvents(wait, bytes, resized, resumed);
+    if (resumed && takeResumeNotice()) handleResume();
+    if (resized && takeResizeNotice()) handleResize();
+    if (bytes) {
       readInput();
       continue;
     }
     if (ready != 0) continue;
-    if (!input.decideIfDue(nowMs()) && timeoutMs >= 0 && nowMs() - start >= timeoutMs)
-      return input.hasKey();
+    const TerminalInput::Millis now = nowMs();
+    if (!input.decideIfDue(now) && timed && now - start >= timeoutMs) return input.hasKey();
   }
+}
+
+// One epoll set for the terminal and the two notices, made once: a wait then costs the
+// kernel no look at each descriptor, which poll() pays on every key. Without one (no
+// descriptor left, say) the wait is poll()'s.
+void TerminalBackend::Impl::openWaitSet() {
+  waitSet = epoll_create1(EPOLL_CLOEXEC);
+  for (int i = 0; i < 3 && waitSet >= 0; ++i) {
+    const int fd = watchedFd(i);
+    if (fd < 0) continue;
+    epoll_event e{};
+    e.events = EPOLLIN;
+    e.data.u32 = uint32_t(i);
+    if (epoll_ctl(waitSet, EPOLL_CTL_ADD, fd, &e) != 0) {
+      ::close(waitSet);
+      waitSet = -1;
+    }
+  }
+}
+
+// The terminal, the resize notice, the resume notice: what a wait watches, in that order.
+int TerminalBackend::Impl::watchedFd(int i) {
+  return i == 0 ? STDIN_FILENO : i == 1 ? resizeNoticeFd() : resumeNoticeFd();
+}
+
+// Waits up to `wait` ms (-1: without end) and says which were ready; returns as poll().
+int TerminalBackend::Impl::waitForEvents(int wait, bool& bytes, bool& resized, bool& resumed) {
+  bool ready[3] = {false, false, false};
+  int count = 0;
+  if (waitSet >= 0) {
+    epoll_event events[3];
+    count = epoll_wait(waitSet, events, 3, wait);
+    for (int i = 0; i < count; ++i) ready[events[i].data.u32] = true;
+  } else {
+    pollfd fds[3] = {
+        {watchedFd(0), POLLIN, 0}, {watchedFd(1), POLLIN, 0}, {watchedFd(2), POLLIN, 0}};
+    count = poll(fds, 3, wait); // a negative descriptor is left out
+    for (int i = 0; i < 3 && count > 0; ++i) ready[i] = fds[i].revents != 0;
+  }
+  bytes = ready[0];
+  resized = ready[1];
+  resumed = ready[2];
+  return count;
 }
 
 TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) {}
@@ -395,6 +449,8 @@ void TerminalBackend::close() {
   Impl& t = *impl_;
   if (!t.isOpen) return;
   t.switchOff();
+  if (t.waitSet >= 0) ::close(t.waitSet);
+  t.waitSet = Impl::noWaitSetYet;
   t.isOpen = false;
 }
 

@@ -597,9 +597,9 @@ TEST(ScreenEncoder, MissingCupIsRefused) {
   EXPECT_NE(error.find("is not one this system knows"), std::string::npos) << error;
 }
 
-// format fills the plain forms itself: for every capability of every terminal, and for
-// forms it must leave to tiparm (conditions, arithmetic, %c, widths), its result is
-// tiparm's.
+// format fills the plain forms itself, and the encoder counts their length without
+// formatting them: for every capability of every terminal, and for forms that must be left
+// to tiparm (conditions, arithmetic, %c, widths), both are tiparm's.
 TEST(ScreenEncoder, CapabilitiesAreFormattedAsTiparmFormatsThem) {
   const std::vector<std::pair<Cap, std::string>> forms = {
       {Cap::cup, "\x1b[%i%p1%d;%p2%dH"},
@@ -618,21 +618,29 @@ TEST(ScreenEncoder, CapabilitiesAreFormattedAsTiparmFormatsThem) {
     caps[cap] = text;
     cases.push_back({"form " + text, [caps] { return caps; }});
   }
-  const Cap oneParameter[] = {Cap::hpa, Cap::vpa, Cap::cuf, Cap::cub, Cap::cud,
+  const Cap oneParameter[] = {Cap::hpa, Cap::vpa, Cap::cuf,   Cap::cub,  Cap::cud,
                               Cap::cuu, Cap::ech, Cap::setaf, Cap::setab};
   const Cap twoParameters[] = {Cap::cup, Cap::rep};
   const int values[] = {0, 1, 7, 8, 9, 15, 16, 79, 99, 100, 255};
   for (const TermCase& t : cases) {
     const TerminalCaps caps = t.caps();
+    const EncoderSetup setup = makeEncoderSetup(caps, ColourMode::sixteen, true);
     for (Cap c : oneParameter)
-      for (int v : values)
-        EXPECT_EQ(caps.format(c, v), caps.formatByTerminfo(c, v))
-            << t.name << ", capability " << int(c) << " with " << v;
+      for (int v : values) {
+        const std::string want = caps.formatByTerminfo(c, v);
+        EXPECT_EQ(caps.format(c, v), want) << t.name << ", capability " << int(c) << " with " << v;
+        EXPECT_EQ(setup.formatLength(c, v), want.size())
+            << t.name << ", length of capability " << int(c) << " with " << v;
+      }
     for (Cap c : twoParameters)
       for (int v : values)
-        for (int w : {0, 1, 24, 99, 100})
-          EXPECT_EQ(caps.format(c, v, w), caps.formatByTerminfo(c, v, w))
+        for (int w : {0, 1, 24, 99, 100}) {
+          const std::string want = caps.formatByTerminfo(c, v, w);
+          EXPECT_EQ(caps.format(c, v, w), want)
               << t.name << ", capability " << int(c) << " with " << v << ", " << w;
+          EXPECT_EQ(setup.formatLength(c, v, w), want.size())
+              << t.name << ", length of capability " << int(c) << " with " << v << ", " << w;
+        }
   }
 }
 
