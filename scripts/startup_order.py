@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the list of functions the editor runs up to and at its first frame (src/startup-order.txt).
+"""Writes the list of functions the editor runs up to and at its first frame, and for a key
+press (src/startup-order.txt).
 
 The link (src/CMakeLists.txt) puts these functions side by side at the front of the code,
 so the first frame pages in a few dense pages of code instead of a few functions on each
@@ -9,7 +10,11 @@ pages are the JSON commands' code and the C++ library's, which the editor does n
 Runs the built editor under valgrind's callgrind on a pseudo-terminal of 80 x 25, in a
 scratch directory filled by make-samples, and takes every function of the program itself
 that ran up to its third write: the first frame, then two of the title screen's colour
-passes, so the waits for a key between them as well. Needs valgrind. A list that has fallen behind the code
+passes, so the waits for a key between them as well. Then, after them, those a key press
+runs from its bytes to its update: the title closed, the sheet and its class list opened,
+and the bar moved down and up, of which only the moves count. Those are what a key costs
+once the program has been waiting: placed together, a few lines of code come back into
+the caches rather than a few functions from each of many pages. Needs valgrind. A list that has fallen behind the code
 costs memory only, never behaviour: a name the program no longer has is passed over, and
 a function missing from it lies where the linker would have put it anyway.
 
@@ -44,16 +49,40 @@ def run_to_first_frame(vantor, workdir, profile):
         os.execvpe("valgrind", ["valgrind", "-q", "--tool=callgrind", "--demangle=no",
                                 "--dump-before=write", "--callgrind-out-file=" + profile,
                                 vantor], env)
-    end = time.monotonic() + 60
-    try:
-        while time.monotonic() < end and not glob.glob(profile + ".%d" % PASSES):
+    def dumped():
+        return len(glob.glob(profile + ".*"))
+
+    def read_until(done, seconds):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end and not done():
             ready, _, _ = select.select([fd], [], [], 0.2)
             if ready:
                 try:
                     os.read(fd, 65536)
                 except OSError:
-                    break
+                    return
+
+    def settle():
+        # Until no write has come for a second: the title's passes end with it.
+        last, since = dumped(), time.monotonic()
+        while time.monotonic() - since < 1.0:
+            read_until(lambda: False, 0.2)
+            if dumped() != last:
+                last, since = dumped(), time.monotonic()
+
+    moves = []
+    try:
+        read_until(lambda: glob.glob(profile + ".%d" % PASSES), 60)
         time.sleep(0.5)  # the dump is written as the write starts
+        for key in (b"\x1b", b"v", b"c"):
+            os.write(fd, key)
+            settle()
+        for key in (b"\x1b[B", b"\x1b[A"):
+            before = dumped()
+            os.write(fd, key)
+            read_until(lambda: dumped() > before, 20)
+            time.sleep(0.5)
+            moves += [profile + ".%d" % n for n in range(before + 1, dumped() + 1)]
     finally:
         os.kill(pid, signal.SIGKILL)
         os.waitpid(pid, 0)
@@ -61,7 +90,9 @@ def run_to_first_frame(vantor, workdir, profile):
     dumps = [profile + ".%d" % n for n in range(1, PASSES + 1)]
     if not all(os.path.exists(d) for d in dumps):
         sys.exit("startup_order: no profile up to the first frame")
-    return dumps
+    if not moves:
+        sys.exit("startup_order: no profile of a key press")
+    return dumps + moves
 
 
 def functions_run(profile, program, order):
@@ -103,8 +134,9 @@ def main():
     if len(order) < 50:
         sys.exit("startup_order: only %d functions found; is this the editor?" % len(order))
     with open(out, "w") as f:
-        f.write("# The functions the editor runs up to and at its first frame, placed first in its code\n"
-                "# by the link. Written by scripts/startup_order.py; see there.\n")
+        f.write("# The functions the editor runs up to and at its first frame, then those a key press\n"
+                "# runs, placed first in its code by the link. Written by scripts/startup_order.py;\n"
+                "# see there.\n")
         f.write("\n".join(order) + "\n")
     print("startup_order: %d functions into %s" % (len(order), out))
 
