@@ -94,8 +94,8 @@ EncoderSetup::PlainForm plainForm(const std::string& cap) {
     if (next == '%') {
       ++form.bytes;
       i += 1;
-    } else if (next == 'i' &&
-               form.uses[0] + form.uses[1] == 0) { // else some uses are not increased
+    } else if (next == 'i' && form.uses[0] + form.uses[1] == 0) {
+      // (After a parameter's use, %i would leave that use as it was: not counted here.)
       form.increment = 1;
       i += 1;
     } else if (next == 'p' && i + 4 < cap.size() && cap[i + 3] == '%' && cap[i + 4] == 'd' &&
