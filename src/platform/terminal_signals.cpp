@@ -102,18 +102,26 @@ void armTerminalRestore(int inFd, int outFd) {
   stack.ss_sp = alternateStack;
   stack.ss_size = sizeof alternateStack;
   sigaltstack(&stack, nullptr); // so that a stack overflow can still be handled
+  struct sigaction action {};
+  action.sa_handler = onEndingSignal;
+  sigfillset(&action.sa_mask);
+  action.sa_flags = SA_ONSTACK;
+  // One call a signal, the old action read back as the new one goes in, some fifty
+  // system calls fewer before the first frame. Every signal is held off meanwhile, so
+  // that one the user chose to ignore (nohup) is ignored again before any can arrive: a
+  // signal pending on an ignored action is dropped, as it would have been.
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
   for (const int sig : restoringSignals()) {
-    state.handled[std::size_t(sig)] = false;
     struct sigaction& previous = state.previous[std::size_t(sig)];
-    if (sigaction(sig, nullptr, &previous) != 0) continue;
-    // A signal the user chose to ignore (nohup) stays ignored.
-    if (previous.sa_handler == SIG_IGN && !isCrash(sig)) continue;
-    struct sigaction action {};
-    action.sa_handler = onEndingSignal;
-    sigfillset(&action.sa_mask);
-    action.sa_flags = SA_ONSTACK;
-    state.handled[std::size_t(sig)] = sigaction(sig, &action, nullptr) == 0;
+    state.handled[std::size_t(sig)] = sigaction(sig, &action, &previous) == 0;
+    if (state.handled[std::size_t(sig)] && previous.sa_handler == SIG_IGN && !isCrash(sig)) {
+      sigaction(sig, &previous, nullptr);
+      state.handled[std::size_t(sig)] = false;
+    }
   }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   installResizeHandler();
   state.armed = true;
 }

@@ -136,6 +136,43 @@ Ending signalDuringSave(const HeldSave& c) {
   return e;
 }
 
+// Started under nohup (SIGHUP ignored) and with SIGUSR2 blocked by its parent: after the
+// handlers are armed the hang-up is still ignored, the mask is the parent's again, and
+// SIGTERM still gives the terminal back and ends the program.
+TEST(RestoringSignals, AnIgnoredSignalStaysIgnoredAndTheMaskIsKept) {
+  int terminal[2];
+  ASSERT_EQ(::pipe(terminal), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(terminal[0]);
+    std::signal(SIGHUP, SIG_IGN);
+    sigset_t usr2;
+    sigemptyset(&usr2);
+    sigaddset(&usr2, SIGUSR2);
+    sigprocmask(SIG_BLOCK, &usr2, nullptr);
+    platform::armTerminalRestore(terminal[1], terminal[1]);
+    platform::setTerminalRestoreText("restored");
+    ::raise(SIGHUP);
+    sigset_t now;
+    sigprocmask(SIG_BLOCK, nullptr, &now);
+    const bool kept = sigismember(&now, SIGUSR2) == 1 && sigismember(&now, SIGTERM) == 0;
+    (void)!::write(terminal[1], kept ? "alive;" : "mask changed;", kept ? 6 : 13);
+    ::raise(SIGTERM);
+    ::_exit(0);
+  }
+  ::close(terminal[1]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  std::string written;
+  char buffer[64];
+  ssize_t n;
+  while ((n = ::read(terminal[0], buffer, sizeof buffer)) > 0) written.append(buffer, std::size_t(n));
+  ::close(terminal[0]);
+  EXPECT_EQ(written, "alive;restored");
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
+
 TEST(RestoringSignals, SignalDuringASaveLeavesNoTemporaryFileAndTheOldRoster) {
   const std::vector<HeldSave> cases = {
       {"first write", [](auto& c) { c.write = heldWrite; }, SIGTERM},
