@@ -173,7 +173,11 @@ bool TerminalBackend::Impl::start(std::string& error) {
     error = "needs a terminal (TERM is not set)";
     return false;
   }
-  std::setlocale(LC_ALL, "");
+  // The character set alone: it decides between UTF-8 and the line-drawing set. The
+  // editor's texts are its own, in English, and the other categories would cost some forty
+  // system calls before the first frame (and put a system error in another language into
+  // an English sentence).
+  std::setlocale(LC_CTYPE, "");
   utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   input = TerminalInput(escapeDelayFrom(std::getenv("ESCDELAY")), utf8);
   input.setAdmit([this](screen::KeyPress& key) { return admit(key); });
