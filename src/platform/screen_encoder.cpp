@@ -75,41 +75,6 @@ bool erases(const Glyph& g, const Pen& want, bool bce) {
   return g.blank && want.fg < 0 && want.attrs == 0 && (want.bg < 0 || bce);
 }
 
-int digits(int n) {
-  int d = 1;
-  for (; n >= 10; n /= 10) ++d;
-  return d;
-}
-
-// "%i", "%p1%d", "%p2%d" and "%%" among plain bytes: the form whose length is known
-// without formatting it.
-EncoderSetup::PlainForm plainForm(const std::string& cap) {
-  EncoderSetup::PlainForm form;
-  for (std::size_t i = 0; i < cap.size(); ++i) {
-    if (cap[i] != '%') {
-      ++form.bytes;
-      continue;
-    }
-    const char next = i + 1 < cap.size() ? cap[i + 1] : '\0';
-    if (next == '%') {
-      ++form.bytes;
-      i += 1;
-    } else if (next == 'i' && form.uses[0] + form.uses[1] == 0) {
-      // (After a parameter's use, %i would leave that use as it was: not counted here.)
-      form.increment = 1;
-      i += 1;
-    } else if (next == 'p' && i + 4 < cap.size() && cap[i + 3] == '%' && cap[i + 4] == 'd' &&
-               (cap[i + 2] == '1' || cap[i + 2] == '2')) {
-      ++form.uses[cap[i + 2] - '1'];
-      i += 4;
-    } else {
-      return {}; // anything else: formatted to be measured
-    }
-  }
-  form.plain = true;
-  return form;
-}
-
 std::string decimal(int n) { return std::to_string(n); }
 
 class Writer {
@@ -452,7 +417,6 @@ private:
 EncoderSetup makeEncoderSetup(const TerminalCaps& caps, ColourMode mode, bool utf8) {
   EncoderSetup s;
   s.caps = caps;
-  for (std::size_t c = 0; c < std::size_t(Cap::count); ++c) s.plain[c] = plainForm(caps.text[c]);
   s.mode = mode;
   s.utf8 = utf8;
   for (int i = 0; i < 256; ++i) {
@@ -514,17 +478,16 @@ const std::string& EncoderSetup::format(Cap c, int p1, int p2) const {
 }
 
 std::size_t EncoderSetup::formatLength(Cap c, int p1) const {
-  const PlainForm& form = plain[std::size_t(c)];
-  if (!form.plain || form.uses[1] > 0 || p1 < 0 || p1 > 4096) return format(c, p1).size();
-  return caps.has(c) ? std::size_t(form.bytes + form.uses[0] * digits(p1 + form.increment)) : 0;
+  std::size_t length = 0;
+  if (p1 >= 0 && p1 <= 4096 && caps.plainLength(c, p1, length)) return length;
+  return format(c, p1).size();
 }
 
 std::size_t EncoderSetup::formatLength(Cap c, int p1, int p2) const {
-  const PlainForm& form = plain[std::size_t(c)];
-  if (!form.plain || p1 < 0 || p2 < 0 || p1 > 4095 || p2 > 4095) return format(c, p1, p2).size();
-  return caps.has(c) ? std::size_t(form.bytes + form.uses[0] * digits(p1 + form.increment) +
-                                   form.uses[1] * digits(p2 + form.increment))
-                     : 0;
+  std::size_t length = 0;
+  if (p1 >= 0 && p2 >= 0 && p1 <= 4095 && p2 <= 4095 && caps.plainLength(c, p1, p2, length))
+    return length;
+  return format(c, p1, p2).size();
 }
 
 void placeCells(EncoderSetup& setup, int rows, int cols) {

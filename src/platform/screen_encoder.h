@@ -74,14 +74,6 @@ struct EncoderSetup {
   std::size_t formatLength(Cap c, int p1) const;
   std::size_t formatLength(Cap c, int p1, int p2) const;
 
-  struct PlainForm {
-    bool plain = false;
-    int bytes = 0;        // besides the parameters
-    int increment = 0;    // %i: parameters counted from 1
-    int uses[2] = {0, 0}; // how often p1, p2 appear
-  };
-  std::array<PlainForm, std::size_t(Cap::count)> plain{};
-
 private:
   mutable std::array<std::vector<std::string>, std::size_t(Cap::count)> formatted1_;
   mutable std::unordered_map<uint32_t, std::string> formatted2_; // by cap, p1, p2

@@ -33,6 +33,10 @@ struct TerminalCaps {
   // absent.
   std::string format(Cap c, int p1) const;
   std::string format(Cap c, int p1, int p2) const;
+  // format(...).size() without formatting, where the capability is a plain form (its
+  // bytes, the parameters as decimals); false where only tiparm can say.
+  bool plainLength(Cap c, int p1, std::size_t& length) const;
+  bool plainLength(Cap c, int p1, int p2, std::size_t& length) const;
   // The same always through tiparm (format takes a shorter way for the plain forms).
   std::string formatByTerminfo(Cap c, int p1) const;
   std::string formatByTerminfo(Cap c, int p1, int p2) const;
