@@ -77,6 +77,15 @@ bool erases(const Glyph& g, const Pen& want, bool bce) {
 
 std::string decimal(int n) { return std::to_string(n); }
 
+// The capabilities that move the cursor along one axis. The one-step form forward is
+// sent up to `forwardSteps` times: along a line once only (cuf1 is often as long as cuf).
+struct Axis {
+  Cap forwardOne, forward, backOne, back, absolute;
+  int forwardSteps;
+};
+constexpr Axis alongLine{Cap::cuf1, Cap::cuf, Cap::cub1, Cap::cub, Cap::hpa, 1};
+constexpr Axis alongColumn{Cap::cud1, Cap::cud, Cap::cuu1, Cap::cuu, Cap::vpa, 4};
+
 class Writer {
 public:
   Writer(const EncoderSetup& s, TerminalState& st, std::string& out) : s_(s), st_(st), out_(out) {}
@@ -203,8 +212,7 @@ private:
   };
 
   Plan plan(int row, int col) const;
-  bool horizontal(int from, int to, Step& out) const;
-  bool vertical(int from, int to, Step& out) const;
+  bool along(const Axis& axis, int from, int to, Step& out) const;
   Step counted(Cap c, int n) const { return {c, n, false, s_.formatLength(c, n)}; }
   Step oneStep(Cap c, int n) const { return {c, n, true, s_.caps[c].size() * std::size_t(n)}; }
 
@@ -228,51 +236,25 @@ private:
   }
 };
 
-// The shortest way along a line: the one-step form, the counted form or hpa, the first
-// of equal lengths kept. False when the terminal has none.
-bool Writer::horizontal(int from, int to, Step& out) const {
+// The shortest way from `from` to `to` along an axis: the one-step form, the counted form
+// or the absolute one, the first of equal lengths kept. False when the terminal has none.
+bool Writer::along(const Axis& axis, int from, int to, Step& out) const {
   out = Step{};
   if (from == to) return true;
   const TerminalCaps& c = s_.caps;
   bool any = false;
-  auto take = [&](const Step& candidate, bool possible) {
-    if (possible && candidate.size > 0 && (!any || candidate.size < out.size)) {
+  auto take = [&](const Step& candidate) {
+    if (candidate.size > 0 && (!any || candidate.size < out.size)) {
       out = candidate;
       any = true;
     }
   };
-  const int n = to > from ? to - from : from - to;
-  if (to > from) {
-    if (n == 1) take(oneStep(Cap::cuf1, 1), c.has(Cap::cuf1));
-    if (c.has(Cap::cuf)) take(counted(Cap::cuf, n), true);
-  } else {
-    if (n <= 4) take(oneStep(Cap::cub1, n), c.has(Cap::cub1));
-    if (c.has(Cap::cub)) take(counted(Cap::cub, n), true);
-  }
-  if (c.has(Cap::hpa)) take(counted(Cap::hpa, to), true);
-  return any;
-}
-
-bool Writer::vertical(int from, int to, Step& out) const {
-  out = Step{};
-  if (from == to) return true;
-  const TerminalCaps& c = s_.caps;
-  bool any = false;
-  auto take = [&](const Step& candidate, bool possible) {
-    if (possible && candidate.size > 0 && (!any || candidate.size < out.size)) {
-      out = candidate;
-      any = true;
-    }
-  };
-  const int n = to > from ? to - from : from - to;
-  if (to > from) {
-    if (n <= 4) take(oneStep(Cap::cud1, n), c.has(Cap::cud1));
-    if (c.has(Cap::cud)) take(counted(Cap::cud, n), true);
-  } else {
-    if (n <= 4) take(oneStep(Cap::cuu1, n), c.has(Cap::cuu1));
-    if (c.has(Cap::cuu)) take(counted(Cap::cuu, n), true);
-  }
-  if (c.has(Cap::vpa)) take(counted(Cap::vpa, to), true);
+  const bool forward = to > from;
+  const int n = forward ? to - from : from - to;
+  const Cap one = forward ? axis.forwardOne : axis.backOne;
+  if (n <= (forward ? axis.forwardSteps : 4) && c.has(one)) take(oneStep(one, n));
+  if (const Cap steps = forward ? axis.forward : axis.back; c.has(steps)) take(counted(steps, n));
+  if (c.has(axis.absolute)) take(counted(axis.absolute, to));
   return any;
 }
 
@@ -288,11 +270,11 @@ Writer::Plan Writer::plan(int row, int col) const {
   best.size = s_.formatLength(Cap::cup, row, col);
   if (!known) return best;
   Step v, h;
-  if (vertical(st_.row, row, v)) {
-    if (horizontal(st_.col, col, h) && v.size + h.size < best.size)
+  if (along(alongColumn, st_.row, row, v)) {
+    if (along(alongLine, st_.col, col, h) && v.size + h.size < best.size)
       best = Plan{false, {}, v, h, v.size + h.size};
     const std::size_t cr = s_.caps[Cap::cr].size();
-    if (cr > 0 && horizontal(0, col, h) && cr + v.size + h.size < best.size)
+    if (cr > 0 && along(alongLine, 0, col, h) && cr + v.size + h.size < best.size)
       best = Plan{false, {Cap::cr, 1, true, cr}, v, h, cr + v.size + h.size};
   }
   return best;
