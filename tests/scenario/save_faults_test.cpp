@@ -359,6 +359,18 @@ Outcome inChild(std::string (*setup)(), const std::function<void()>& fault, bool
   return decode(child.output);
 }
 
+// The save by an unprivileged user while the directory has `mode` (given back after):
+// the roster is written in place. Skips the test where the user cannot be changed.
+void expectWrittenInPlaceByNobodyUnder(mode_t mode) {
+  ::chmod(".", mode);
+  bool skipped = false;
+  std::string why;
+  const Outcome o = inChild(testsupport::becomeUnprivileged, [] {}, skipped, why);
+  ::chmod(".", 0755);
+  if (skipped) GTEST_SKIP() << why;
+  expectWrittenInPlace(o);
+}
+
 TEST(SaveFaults, FileSizeLimitGivesAnErrorNotTheEndOfTheProgram) {
   TempDir dir;
   writeRoster();
@@ -380,13 +392,7 @@ TEST(SaveFaults, UnwritableDirectory) {
                                   fs::perms::others_exec);
   writeRoster();
   if (::geteuid() == 0 && ::chown("ROSTER.CHR", 65534, 65534) != 0) GTEST_SKIP() << "chown";
-  ::chmod(".", 0555);
-  bool skipped = false;
-  std::string why;
-  const Outcome o = inChild(testsupport::becomeUnprivileged, [] {}, skipped, why);
-  ::chmod(".", 0755);
-  if (skipped) GTEST_SKIP() << why;
-  expectWrittenInPlace(o);
+  expectWrittenInPlaceByNobodyUnder(0555);
 }
 
 // /tmp's rule: in a sticky directory only a file's owner may rename over it, but anyone
@@ -396,13 +402,7 @@ TEST(SaveFaults, StickyDirectoryOfAnotherOwner) {
   writeRoster();
   ::chmod("ROSTER.CHR", 0666);
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to make the directory another user's";
-  ::chmod(".", 01777);
-  bool skipped = false;
-  std::string why;
-  const Outcome o = inChild(testsupport::becomeUnprivileged, [] {}, skipped, why);
-  ::chmod(".", 0755);
-  if (skipped) GTEST_SKIP() << why;
-  expectWrittenInPlace(o);
+  expectWrittenInPlaceByNobodyUnder(01777);
 }
 
 TEST(SaveFaults, DirectoryRefusalsLeadIntoTheFileItself) {
