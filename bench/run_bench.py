@@ -96,25 +96,6 @@ class Session:
             self.last_byte = time.monotonic()
         return bytes(out)
 
-    def drain_for(self, seconds):
-        """Every byte written during the next `seconds`."""
-        out = bytearray()
-        end = time.monotonic() + seconds
-        while True:
-            left = end - time.monotonic()
-            if left <= 0:
-                break
-            ready, _, _ = select.select([self.fd], [], [], left)
-            if ready:
-                try:
-                    chunk = os.read(self.fd, 65536)
-                except OSError:
-                    break
-                if not chunk:
-                    break
-                out += chunk
-        return bytes(out)
-
     def cpu_seconds(self):
         """CPU time used so far, from the scheduler's nanosecond count when there is one."""
         try:
