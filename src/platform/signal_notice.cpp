@@ -1,5 +1,7 @@
 #include "platform/signal_notice.h"
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,6 +26,16 @@ bool SignalNotice::take() const {
   char buffer[64];
   while (read(fds[0], buffer, sizeof buffer) > 0) any = true;
   return any;
+}
+
+void writeAllFromHandler(int fd, const char* bytes, std::size_t length, bool whileFull) {
+  while (length > 0) {
+    const ssize_t n = write(fd, bytes, length);
+    if (n < 0 && (errno == EINTR || (whileFull && errno == EAGAIN))) continue;
+    if (n <= 0) return;
+    bytes += n;
+    length -= std::size_t(n);
+  }
 }
 
 void installRestartingHandler(int sig, void (*handler)(int), struct sigaction* previous) {

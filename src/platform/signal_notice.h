@@ -4,6 +4,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 
 namespace platform {
 
@@ -20,6 +21,11 @@ struct SignalNotice {
   // Empties the pipe: true when any notice was waiting.
   bool take() const;
 };
+
+// Async-signal-safe: all of `bytes` to fd, again after EINTR, and after EAGAIN too when
+// `whileFull` (a handler that must get its bytes out before the process stops); else a
+// full non-blocking terminal, or a gone one, ends it.
+void writeAllFromHandler(int fd, const char* bytes, std::size_t length, bool whileFull);
 
 // handler for sig, with reads and writes it interrupts restarted; the old action into
 // previous.

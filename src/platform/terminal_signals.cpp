@@ -33,19 +33,9 @@ struct SignalState {
 SignalState state;
 alignas(16) char alternateStack[64 * 1024];
 
-void writeAll(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    length -= std::size_t(n);
-  }
-}
-
 extern "C" void onEndingSignal(int sig) {
   removeUnfinishedSave();
-  writeAll(state.outFd, state.restore.data(), std::size_t(state.restoreLength));
+  writeAllFromHandler(state.outFd, state.restore.data(), std::size_t(state.restoreLength), false);
   if (state.haveModes) tcsetattr(state.inFd, TCSANOW, &state.modes);
   signal(sig, SIG_DFL);
   sigset_t set;

@@ -36,16 +36,6 @@ struct SuspendState {
 SuspendState state;
 volatile sig_atomic_t writing = 0, stopDeferred = 0;
 
-void writeAll(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(fd, bytes, length);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) return;
-    bytes += n;
-    length -= std::size_t(n);
-  }
-}
-
 extern "C" void onContinue(int) {
   const int saved = errno;
   state.resumed.post();
@@ -60,11 +50,11 @@ extern "C" void onStop(int) {
     return;
   }
   const int saved = errno;
-  writeAll(state.outFd, state.off.bytes.data(), state.off.length);
+  writeAllFromHandler(state.outFd, state.off.bytes.data(), state.off.length, true);
   tcsetattr(state.inFd, TCSADRAIN, &state.userModes);
   raise(SIGSTOP);
   tcsetattr(state.inFd, TCSADRAIN, &state.sessionModes);
-  writeAll(state.outFd, state.on.bytes.data(), state.on.length);
+  writeAllFromHandler(state.outFd, state.on.bytes.data(), state.on.length, true);
   state.resumed.post();
   errno = saved;
 }
