@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that every #include under src/ points down the layers, and that the system
-headers of the terminal and of directory listing stay inside src/platform/.
+"""Checks that every #include under src/ points down the layers, that system headers stay
+inside the platform folders, and that no platform folder reaches into another's.
 
     layer_check.py [SRC_DIR]        (SRC_DIR defaults to the src/ beside this script)
 
@@ -14,66 +14,76 @@ import re
 import sys
 
 # The layers from the bottom up: each may include its own headers and those of every
-# layer before it. The platform folder holds two: its file services at the very bottom,
-# and the terminal, which implements the screen's Backend.
-ORDER = ["files", "screen", "roster", "objects", "sheet", "info", "editor", "cli", "main"]
+# layer before it. "files" is the file-service seam (the headers at the top of
+# src/platform/), "vt" the pure terminal code every platform that speaks escape sequences
+# shares.
+ORDER = ["files", "screen", "vt", "roster", "objects", "sheet", "info", "editor", "cli", "main"]
 
-# Layers beside the order: the last layer of ORDER they may see, and the only layers
-# that may see them.
-SIDE = {"terminal": ("screen", {"cli", "main"})}
+# A platform folder (src/platform/NAME/) implements the seam and the screen's Backend: it
+# sees the layers up to this one, and its own folder. Its main.cpp is the program's entry
+# (the layer main) and may include its own platform's headers too.
+PLATFORM_SEES = "vt"
 
-# System headers only the platform may include.
-PLATFORM_ONLY = {"curses.h", "ncurses.h", "term.h", "termios.h", "dirent.h"}
+# The one library the layers above the platform may include with <...>: the JSON parser.
+LIBRARIES = {"nlohmann/json.hpp"}
+
+# The C++ standard library's headers: names with no dot and no folder (<string>,
+# <cstdint>, <span>). Anything else in <...> is the system's or a library's.
+STANDARD = re.compile(r"^[a-z_]+$")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
-def layer_of(path):
-    """The layer of a file or header, from its path relative to src/; None when the path
-    names no layer."""
+def place_of(path):
+    """(layer, platform) of a file or header from its path relative to src/: the layer is
+    None when the path names no layer, the platform the folder of src/platform/ it lies
+    in (None outside them)."""
     parts = path.split("/")
-    if parts == ["main.cpp"]:
-        return "main"
+    if len(parts) == 3 and parts[0] == "platform":
+        return ("main" if parts[2] == "main.cpp" else "platform"), parts[1]
     if len(parts) != 2:
-        return None
-    folder, name = parts
+        return None, None
+    folder = parts[0]
     if folder == "platform":
-        return "files" if os.path.splitext(name)[0] == "files" else "terminal"
-    return folder if folder in ORDER else None
+        return "files", None
+    return (folder if folder in ORDER else None), None
 
 
-def rank(layer):
-    return ORDER.index(SIDE[layer][0]) if layer in SIDE else ORDER.index(layer)
+def layer_of(path):
+    return place_of(path)[0]
 
 
-def may_include(user, used):
-    if user == used:
-        return True
-    if used in SIDE:
-        return user in SIDE[used][1]
-    if user in SIDE:
-        return ORDER.index(used) <= rank(user)
-    return ORDER.index(used) < ORDER.index(user)
+def may_include(user, user_platform, used, used_platform):
+    if used == "platform":
+        return user_platform == used_platform
+    if user == "platform":
+        return ORDER.index(used) <= ORDER.index(PLATFORM_SEES)
+    return used == user or ORDER.index(used) < ORDER.index(user)
 
 
 def check_include(source, kind, target):
     """The reason why `source` (relative to src/) may not include `target`, or None."""
-    user = layer_of(source)
+    user, user_platform = place_of(source)
     if kind == "<":
-        if source.startswith("platform/"):
+        if user_platform is not None:
             return None
-        # <ncursesw/curses.h> and the like count as well.
-        if os.path.basename(target) in PLATFORM_ONLY:
-            return "<%s> belongs to src/platform/ alone" % target
-        return None
-    used = layer_of(os.path.normpath(target))
+        if STANDARD.match(target) or target in LIBRARIES:
+            return None
+        return "<%s> is a system header: only the folders of src/platform/ may include one" % target
+    used, used_platform = place_of(os.path.normpath(target))
     if used is None:
         return '"%s" is not a header of a layer of src/' % target
-    if may_include(user, used):
+    if may_include(user, user_platform, used, used_platform):
         return None
-    if used in SIDE:
-        return '%s may not include "%s": only %s may include the %s' % (
-            user, target, " and ".join(sorted(SIDE[used][1])), used)
+    if used == "platform":
+        if user_platform is not None:
+            return '%s may not include "%s": one platform folder never includes another\'s' % (
+                source, target)
+        return '%s may not include "%s": only the %s platform itself may include it' % (
+            user, target, used_platform)
+    if user == "platform":
+        return '%s may not include "%s": a platform sees no layer above %s' % (
+            source, target, PLATFORM_SEES)
     return '%s may not include "%s": %s is above %s' % (user, target, used, user)
 
 

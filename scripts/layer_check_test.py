@@ -13,16 +13,23 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import layer_check  # noqa: E402
 
-# A tree that keeps every rule: each layer includes the one below, the platform's own
-# system headers stay in the platform, and the terminal is included by cli/ and main.
+# A tree that keeps every rule: each layer includes the one below, system headers stay in
+# the platform folders, and a platform's terminal is included by its own entry alone.
 GOOD_TREE = {
-    "platform/files.h": "#pragma once\n",
-    "platform/files.cpp": '#include "platform/files.h"\n#include <dirent.h>\n',
-    "platform/terminal_backend.h": '#pragma once\n#include "screen/backend.h"\n',
-    "platform/terminal_backend.cpp":
-        '#include "platform/terminal_backend.h"\n#include <curses.h>\n#include <termios.h>\n',
+    "platform/files.h": "#pragma once\n#include <string>\n",
+    "platform/files.cpp": '#include "platform/files.h"\n#include <cstdlib>\n',
+    "platform/posix/files.cpp": '#include "platform/files.h"\n#include <dirent.h>\n',
+    "platform/posix/terminal_backend.h": '#pragma once\n#include "screen/backend.h"\n',
+    "platform/posix/terminal_backend.cpp":
+        '#include "platform/posix/terminal_backend.h"\n#include "vt/screen_encoder.h"\n'
+        '#include <term.h>\n#include <termios.h>\n',
+    "platform/posix/main.cpp":
+        '#include "cli/command_line.h"\n#include "platform/posix/terminal_backend.h"\n',
+    "platform/web/web_backend.cpp": '#include "vt/key_table.h"\n#include <emscripten.h>\n',
     "screen/backend.h": "#pragma once\n#include <string>\n",
     "screen/console.cpp": '#include "screen/backend.h"\n#include "platform/files.h"\n',
+    "vt/screen_encoder.h": '#pragma once\n#include "screen/backend.h"\n#include <cstdint>\n',
+    "vt/key_table.h": '#pragma once\n#include <string_view>\n',
     "roster/roster.h": '#pragma once\n#include "screen/backend.h"\n',
     "objects/catalogue.h": '#pragma once\n#include "platform/files.h"\n#include "roster/roster.h"\n',
     "sheet/sheet.cpp": '#include "objects/catalogue.h"\n#include "roster/roster.h"\n',
@@ -31,8 +38,7 @@ GOOD_TREE = {
     "editor/main_screen.cpp":
         '#include "editor/main_screen.h"\n#include "info/info_screens.h"\n#include "sheet/sheet.h"\n',
     "cli/command_line.cpp":
-        '#include "editor/main_screen.h"\n  #  include "platform/terminal_backend.h"\n',
-    "main.cpp": '#include "cli/command_line.h"\n#include "platform/terminal_backend.h"\n',
+        '#include "editor/main_screen.h"\n#include "vt/cp437.h"\n#include <nlohmann/json.hpp>\n',
 }
 
 # One wrong line each: (file it goes into, the line, what the report must name).
@@ -40,20 +46,31 @@ BAD_LINES = [
     ("roster/roster.cpp", '#include "sheet/sheet.h"', "sheet is above roster"),
     ("roster/roster.cpp", '#include "editor/main_screen.h"', "editor is above roster"),
     ("screen/window.cpp", '#include "roster/roster.h"', "roster is above screen"),
+    ("screen/window.cpp", '#include "vt/key_table.h"', "vt is above screen"),
+    ("vt/cp437.cpp", '#include "roster/roster.h"', "roster is above vt"),
     ("sheet/sheet.cpp", '#include "info/info_screens.h"', "info is above sheet"),
     ("info/info_screens.cpp", '#  include "editor/main_screen.h"', "editor is above info"),
     ("editor/main_screen.cpp", '#include "cli/command_line.h"', "cli is above editor"),
     ("platform/files.cpp", '#include "screen/backend.h"', "screen is above files"),
-    ("platform/terminal_backend.cpp", '#include "roster/roster.h"', "roster is above terminal"),
-    ("editor/main_screen.cpp", '#include "platform/terminal_backend.h"',
-     "only cli and main may include the terminal"),
-    ("platform/files.cpp", '#include "platform/terminal_backend.h"',
-     "only cli and main may include the terminal"),
-    ("screen/console.cpp", "#include <curses.h>", "<curses.h> belongs to src/platform/"),
+    ("platform/posix/terminal_backend.cpp", '#include "roster/roster.h"',
+     "a platform sees no layer above vt"),
+    ("editor/main_screen.cpp", '#include "platform/posix/terminal_backend.h"',
+     "only the posix platform itself may include it"),
+    ("cli/command_line.cpp", '#include "platform/posix/terminal_backend.h"',
+     "only the posix platform itself may include it"),
+    ("platform/files.cpp", '#include "platform/posix/terminal_backend.h"',
+     "only the posix platform itself may include it"),
+    ("platform/web/web_backend.cpp", '#include "platform/posix/terminal_backend.h"',
+     "one platform folder never includes another's"),
+    ("platform/posix/main.cpp", '#include "platform/web/web_backend.h"',
+     "one platform folder never includes another's"),
+    ("vt/key_table.cpp", "#include <unistd.h>", "<unistd.h> is a system header"),
+    ("vt/terminal_input.cpp", "#include <sys/epoll.h>", "<sys/epoll.h> is a system header"),
+    ("platform/files.cpp", "#include <sys/types.h>", "<sys/types.h> is a system header"),
+    ("screen/console.cpp", "#include <curses.h>", "<curses.h> is a system header"),
     ("editor/main_screen.cpp", "#include <ncursesw/curses.h>", "<ncursesw/curses.h>"),
-    ("cli/options.cpp", "#include <ncurses.h>", "<ncurses.h>"),
+    ("cli/options.cpp", "#include <ext/stdio_sync_filebuf.h>", "<ext/stdio_sync_filebuf.h>"),
     ("sheet/sheet.cpp", "#include <term.h>", "<term.h>"),
-    ("main.cpp", "#include <termios.h>", "<termios.h>"),
     ("objects/catalogue.cpp", "#include <dirent.h>", "<dirent.h>"),
     ("roster/roster.cpp", '#include "record.h"', '"record.h" is not a header of a layer'),
     ("roster/roster.cpp", '#include "../tests/support/run_editor.h"', "not a header of a layer"),
@@ -110,7 +127,7 @@ class LayerCheck(unittest.TestCase):
             self.assertIn("2 include(s)", out)
 
     def test_a_file_outside_every_layer_fails(self):
-        for path in ["tools/sample.cpp", "roster/deeper/part.cpp"]:
+        for path in ["tools/sample.cpp", "roster/deeper/part.cpp", "platform/posix/deeper/x.cpp"]:
             with self.subTest(path=path), tempfile.TemporaryDirectory() as root:
                 write_tree(root, GOOD_TREE)
                 write_tree(root, {path: "int x;\n"})

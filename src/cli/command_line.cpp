@@ -3,11 +3,11 @@
 #include "cli/command_line.h"
 
 #include <cstdio>
-#include <ext/stdio_sync_filebuf.h>
 #include <istream>
 #include <ostream>
 
 #include "cli/options.h"
+#include "cli/stdio_buffer.h"
 #include "cli/roster_commands.h"
 #include "editor/main_screen.h"
 #include "roster/roster.h"
@@ -85,7 +85,7 @@ int runCommandLine(std::span<const std::string> args, screen::Backend& backend, 
 
 int runCommandLine(std::span<const std::string> args, screen::Backend& backend, std::ostream& out,
                    std::ostream& errors) {
-  __gnu_cxx::stdio_sync_filebuf<char> inFile(stdin);
+  StdioBuffer inFile(stdin);
   std::istream in(&inFile);
   return runCommandLine(args, backend, in, out, errors);
 }
@@ -104,7 +104,7 @@ int runCommandLine(std::span<const std::string> args, screen::Backend& backend) 
     std::fputs(problem.c_str(), stderr);
     return status;
   }
-  __gnu_cxx::stdio_sync_filebuf<char> outFile(stdout), errorFile(stderr);
+  StdioBuffer outFile(stdout), errorFile(stderr);
   std::ostream out(&outFile);
   std::ostream errors(&errorFile);
   return runCommandLine(args, backend, out, errors);

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/json_syntax.h"
-#include "platform/cp437.h"
+#include "vt/cp437.h"
 #include "roster/roster.h"
 
 namespace cli {
@@ -117,7 +117,7 @@ Json characterJson(int slot) {
   const CharacterRecord& r = roster::record(slot);
   Json c;
   c["slot"] = slot;
-  c["name"] = platform::utf8FromCp437(r.name());
+  c["name"] = vt::utf8FromCp437(r.name());
   c["race"] = tableValue(roster::raceNames, r.race());
   c["class"] = tableValue(roster::classNames, r.charClass());
   for (const NumberField& f : numberFields) c[f.key] = held(r, f.at, f.width);
@@ -254,7 +254,7 @@ void readName(CharacterRecord& r, const Json& value, const std::string& path, Pr
   }
   std::string text;
   char32_t refused = 0;
-  if (!platform::cp437FromUtf8(value.get<std::string>(), text, refused)) {
+  if (!vt::cp437FromUtf8(value.get<std::string>(), text, refused)) {
     fail(problems, path,
          shown(value) + " holds " + codePointText(refused) +
              ", which code page 437 has no character for");

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "vt/cp437.h"
 #include "roster/record.h"
 #include "roster/roster.h"
 
@@ -35,7 +35,7 @@ std::string tableName(const roster::NameTable& table, uint8_t index) {
 Row characterRow(int slot) {
   const roster::CharacterRecord& r = roster::record(slot);
   return {std::to_string(slot),
-          platform::utf8FromCp437(r.name()),
+          vt::utf8FromCp437(r.name()),
           tableName(roster::raceNames, r.race()),
           tableName(roster::classNames, r.charClass()),
           std::to_string(r.level()),

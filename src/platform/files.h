@@ -1,9 +1,9 @@
-// File services for the roster and the object files: finding the roster whatever the
-// letter case of its name, proving access, reading, saving through a temporary file and a
-// rename, and listing the current directory.
+// The file services the roster and the object files are kept with: finding the roster
+// whatever the letter case of its name, proving access, reading, saving through a
+// temporary file and a rename, and listing the current directory. Each platform fills the
+// table below from a folder of its own (src/platform/posix/ and its neighbours); nothing
+// above this seam knows which.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -109,6 +109,8 @@ struct FileServices {
 };
 FileServices& fileServices();
 void resetFileServices();
+// The real services of the platform the program is built for (src/platform/NAME/).
+const FileServices& systemFileServices();
 
 // Removes the temporary file of a save still under way, if there is one, with nothing but
 // unlink: for the handlers of the signals that end the program, which must not leave
@@ -119,7 +121,7 @@ void removeUnfinishedSave();
 // had for real on the machine at hand; resetFileCalls puts the real calls back.
 struct FileCalls {
   int (*makeTemp)(char* pattern);
-  ssize_t (*write)(int fd, const void* data, std::size_t size);
+  std::ptrdiff_t (*write)(int fd, const void* data, std::size_t size);
   int (*sync)(int fd);
   int (*close)(int fd);
   int (*rename)(const char* from, const char* to);

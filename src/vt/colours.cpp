@@ -1,9 +1,9 @@
 // Attribute bytes to terminal looks. The monochrome rules follow what a monochrome
 // display adapter did, stretched so that every dialog, the pick-list bar and the status
 // line's highlighted keys stay apart without colour.
-#include "platform/colours.h"
+#include "vt/colours.h"
 
-namespace platform {
+namespace vt {
 
 ColourMode chooseColourMode(bool hasColours, int colours, int pairs, const char* noColour) {
   if (noColour && *noColour) return ColourMode::monochrome;
@@ -78,4 +78,4 @@ PairColours pairColours(int pair, ColourMode mode) {
   return {ansiColour(pair % 8), ansiColour(pair / 8)};
 }
 
-} // namespace platform
+} // namespace vt

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace vt {
 
 enum class ColourMode {
   monochrome, // no colours, or NO_COLOR set: reverse, bold and underline only
@@ -41,4 +41,4 @@ struct PairColours {
 };
 PairColours pairColours(int pair, ColourMode mode);
 
-} // namespace platform
+} // namespace vt

@@ -1,11 +1,11 @@
 // The 256-entry code page 437 table with its stand-ins for terminals that cannot show
 // Unicode. Nothing outside this file knows a code point of a box or arrow character.
-#include "platform/cp437.h"
+#include "vt/cp437.h"
 
 #include <array>
 #include <cwchar>
 
-namespace platform {
+namespace vt {
 namespace {
 
 struct Glyph {
@@ -173,4 +173,4 @@ std::string utf8FromCp437(std::string_view text) {
   return out;
 }
 
-} // namespace platform
+} // namespace vt

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace vt {
 
 // The glyph of a code: 0 is a blank, 1-31 and 127 the graphic glyphs the Linux console
 // shows, 32-126 ASCII, 128-255 IBM437.
@@ -38,4 +38,4 @@ char cp437Ascii(uint8_t code);
 // Code page 437 text as UTF-8, each code shown as its glyph above.
 std::string utf8FromCp437(std::string_view text);
 
-} // namespace platform
+} // namespace vt

@@ -1,16 +1,16 @@
 // The key table and its decoder. Every escape sequence the program understands is built
 // here, once, into one map from bytes to key press; anything else that looks like a
 // sequence is dropped whole so that it never types into a field.
-#include "platform/key_table.h"
+#include "vt/key_table.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 #include <unordered_map>
 
-#include "platform/cp437.h"
+#include "vt/cp437.h"
 
-namespace platform::keys {
+namespace vt::keys {
 namespace {
 
 using screen::KeyPress;
@@ -374,4 +374,4 @@ KeyPress withConsoleShiftState(KeyPress key, int shiftState) {
   return key;
 }
 
-} // namespace platform::keys
+} // namespace vt::keys

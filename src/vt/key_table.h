@@ -13,7 +13,7 @@
 
 #include "screen/text_screen.h"
 
-namespace platform::keys {
+namespace vt::keys {
 
 // Which bytes may come next in an escape sequence too long to be a key, while its rest is
 // dropped as it arrives: none when no such sequence is open.
@@ -47,4 +47,4 @@ std::size_t longestSequence();
 // navigation keys); with its shift state (TIOCLINUX subcode 6) the Ctrl form is found.
 screen::KeyPress withConsoleShiftState(screen::KeyPress key, int shiftState);
 
-} // namespace platform::keys
+} // namespace vt::keys

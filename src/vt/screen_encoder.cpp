@@ -2,15 +2,15 @@
 // pen change that sends only what changes (one combined SGR where the terminal's strings
 // are ECMA-48's), blanks erased and runs repeated where that is shorter, and the
 // line-drawing set switched only where the character set changes.
-#include "platform/screen_encoder.h"
+#include "vt/screen_encoder.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
-#include "platform/cp437.h"
+#include "vt/cp437.h"
 
-namespace platform {
+namespace vt {
 namespace {
 
 constexpr int width = screen::screenWidth;
@@ -535,4 +535,4 @@ void encodeMove(const EncoderSetup& setup, TerminalState& state, int row, int co
   Writer(setup, state, out).moveTo(row, col);
 }
 
-} // namespace platform
+} // namespace vt

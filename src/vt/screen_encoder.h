@@ -9,11 +9,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/colours.h"
-#include "platform/terminal_caps.h"
+#include "vt/colours.h"
+#include "vt/terminal_caps.h"
 #include "screen/text_screen.h"
 
-namespace platform {
+namespace vt {
 
 // Video attributes of a pen.
 enum : uint8_t { penBold = 1, penDim = 2, penReverse = 4, penUnderline = 8, penBlink = 16 };
@@ -101,4 +101,4 @@ void encodeCells(const EncoderSetup& setup, const screen::TextScreen* shown,
 void encodeMove(const EncoderSetup& setup, TerminalState& state, int row, int col,
                 std::string& out);
 
-} // namespace platform
+} // namespace vt

@@ -1,9 +1,9 @@
 // The size notice's text and its word wrapping.
-#include "platform/size_notice.h"
+#include "vt/size_notice.h"
 
 #include <algorithm>
 
-namespace platform {
+namespace vt {
 namespace {
 
 // The blanks inside "80 x 25" and "W x H", which a narrow terminal must not break.
@@ -45,4 +45,4 @@ std::vector<std::string> sizeNoticeLines(int width, int height, bool utf8) {
   return lines;
 }
 
-} // namespace platform
+} // namespace vt

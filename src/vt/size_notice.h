@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace vt {
 
 // The lines to show, top first, on a terminal `width` columns by `height` rows: broken at
 // blanks so that neither a number nor a size ("80 x 25") is split, and no more lines
@@ -13,4 +13,4 @@ namespace platform {
 // with an x. Lines are UTF-8; a word wider than the terminal stays whole.
 std::vector<std::string> sizeNoticeLines(int width, int height, bool utf8);
 
-} // namespace platform
+} // namespace vt

@@ -1,45 +1,13 @@
-// Reads the capabilities the backend uses out of terminfo (libtinfo only: setupterm,
-// tigetstr, tigetflag, tigetnum, tiparm). The only file that includes <term.h>, whose
-// macros would otherwise leak into the rest of the backend.
-#include "platform/terminal_caps.h"
+// The terminal's capabilities as one table, and the formatting of their parameters: the
+// plain forms walked here, anything else handed to the formatter the table was loaded
+// with.
+#include "vt/terminal_caps.h"
 
 #include <cstring>
 #include <string>
 
-#include <term.h>
-
-namespace platform {
+namespace vt {
 namespace {
-
-// terminfo's names for our enum, in its order.
-constexpr std::array<const char*, std::size_t(Cap::count)> capNames{
-    "cup",   "hpa",   "vpa",   "cuf",   "cub",   "cud",   "cuu",   "cuf1", "cub1",  "cud1",
-    "cuu1",  "cr",    "clear", "el",    "ech",   "rep",   "sgr0",  "bold", "dim",   "rev",
-    "smul",  "blink", "setaf", "setab", "smacs", "rmacs", "enacs", "acsc", "civis", "cnorm",
-    "smcup", "rmcup", "Ss",    "Se",    "smkx",  "rmkx",  "bel"};
-static_assert(capNames.back() != nullptr, "a name for every capability");
-
-std::string withoutPadding(const char* s) {
-  std::string out;
-  for (const char* p = s; *p; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      if (const char* close = std::strchr(p, '>')) {
-        p = close;
-        continue;
-      }
-    }
-    out += *p;
-  }
-  return out;
-}
-
-std::string fromTerminfo(const char* name) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
-  return withoutPadding(s);
-}
-
-std::string unpadded(const char* s) { return s ? withoutPadding(s) : std::string(); }
 
 // The forms nearly every terminal's moves and colours take: text, %%, %i, and %p1%d or
 // %p2%d. Walked here, as tiparm would walk them, they cost a fraction of its parse;
@@ -97,14 +65,14 @@ std::string TerminalCaps::format(Cap c, int p1) const {
   if (!has(c)) return {};
   std::string out;
   if (formatPlain((*this)[c], p1, 0, 1, out)) return out;
-  return formatByTerminfo(c, p1);
+  return formatOther ? formatOther((*this)[c], 1, p1, 0) : std::string();
 }
 
 std::string TerminalCaps::format(Cap c, int p1, int p2) const {
   if (!has(c)) return {};
   std::string out;
   if (formatPlain((*this)[c], p1, p2, 2, out)) return out;
-  return formatByTerminfo(c, p1, p2);
+  return formatOther ? formatOther((*this)[c], 2, p1, p2) : std::string();
 }
 
 bool TerminalCaps::plainLength(Cap c, int p1, std::size_t& length) const {
@@ -115,41 +83,4 @@ bool TerminalCaps::plainLength(Cap c, int p1, int p2, std::size_t& length) const
   return lengthPlain((*this)[c], p1, p2, 2, length);
 }
 
-std::string TerminalCaps::formatByTerminfo(Cap c, int p1) const {
-  if (!has(c)) return {};
-  return unpadded(tiparm((*this)[c].c_str(), p1));
-}
-
-std::string TerminalCaps::formatByTerminfo(Cap c, int p1, int p2) const {
-  if (!has(c)) return {};
-  return unpadded(tiparm((*this)[c].c_str(), p1, p2));
-}
-
-bool loadTerminalCaps(const char* term, int fd, TerminalCaps& caps, std::string& error) {
-  int status = 0;
-  if (setupterm(term, fd, &status) != 0) {
-    error = std::string("needs a terminal (TERM \"") + term + "\" is not one this system knows)";
-    return false;
-  }
-  caps = TerminalCaps{};
-  for (std::size_t i = 0; i < capNames.size(); ++i) caps.text[i] = fromTerminfo(capNames[i]);
-  caps.bce = tigetflag("bce") > 0;
-  caps.am = tigetflag("am") > 0;
-  caps.xenl = tigetflag("xenl") > 0;
-  caps.colours = tigetnum("colors");
-  caps.pairs = tigetnum("pairs");
-  // Everything is copied out: the entry itself is not needed again (tiparm works on the
-  // strings alone), and a second load would otherwise leave the first one behind.
-  del_curterm(cur_term);
-  if (caps.colours < 0) caps.colours = 0;
-  if (caps.pairs < 0) caps.pairs = 0;
-  // A known entry that cannot place the cursor (dumb, a printing terminal) is named for
-  // what it lacks.
-  if (!caps.has(Cap::cup)) {
-    error = std::string("TERM=") + term + " cannot position the cursor";
-    return false;
-  }
-  return true;
-}
-
-} // namespace platform
+} // namespace vt

@@ -1,13 +1,14 @@
-// What the terminal can do, read from terminfo once at start into one table indexed by an
-// enum of our own: the rest of the backend asks this table, never terminfo. Strings are
-// kept without their padding marks ("$<5>"), which only tputs understands.
+// What the terminal can do, filled once at start (from terminfo, or built in where there
+// is none) into one table indexed by an enum of our own: the rest of the backend asks this
+// table, never terminfo. Strings are kept without their padding marks ("$<5>"), which
+// only tputs understands.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <string>
 
-namespace platform {
+namespace vt {
 
 // clang-format off
 enum class Cap : std::size_t {
@@ -37,13 +38,9 @@ struct TerminalCaps {
   // bytes, the parameters as decimals); false where only tiparm can say.
   bool plainLength(Cap c, int p1, std::size_t& length) const;
   bool plainLength(Cap c, int p1, int p2, std::size_t& length) const;
-  // The same always through tiparm (format takes a shorter way for the plain forms).
-  std::string formatByTerminfo(Cap c, int p1) const;
-  std::string formatByTerminfo(Cap c, int p1, int p2) const;
+  // Formats the forms format() does not walk itself (terminfo's stack language), with
+  // `count` parameters; none: such a capability formats as nothing.
+  std::string (*formatOther)(const std::string& cap, int count, int p1, int p2) = nullptr;
 };
 
-// Loads terminfo for `term` on `fd`. False, with a reason in `error`, when there is no
-// such entry or it cannot address the cursor.
-bool loadTerminalCaps(const char* term, int fd, TerminalCaps& caps, std::string& error);
-
-} // namespace platform
+} // namespace vt

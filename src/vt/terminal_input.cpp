@@ -1,14 +1,14 @@
 // The input state machine around the key table: the queue of decoded keys and the wait
 // for the rest of a sequence, timed from the last byte so that a sequence arriving in
 // pieces over a slow link still joins up.
-#include "platform/terminal_input.h"
+#include "vt/terminal_input.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace vt {
 
 int escapeDelayFrom(const char* value) {
   if (!value || !*value) return defaultEscapeDelayMs;
@@ -54,4 +54,4 @@ void TerminalInput::admitAll(const std::vector<screen::KeyPress>& decoded) {
     if (!admit_ || admit_(key)) queue_.push_back(key);
 }
 
-} // namespace platform
+} // namespace vt

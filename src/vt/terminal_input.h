@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/key_table.h"
+#include "vt/key_table.h"
 #include "screen/text_screen.h"
 
-namespace platform {
+namespace vt {
 
 // How long the rest of a key sequence may take after Esc: a lone Esc must still feel
 // immediate; a slow link sets ESCDELAY.
@@ -63,4 +63,4 @@ private:
   Admit admit_;
 };
 
-} // namespace platform
+} // namespace vt

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/terminal_backend.h"
+#include "platform/posix/terminal_backend.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;

@@ -1,6 +1,6 @@
 #include "screen_text.h"
 
-#include "platform/cp437.h"
+#include "vt/cp437.h"
 #include "screen/console.h"
 
 namespace testsupport {
@@ -12,7 +12,7 @@ std::string rowText(const screen::TextScreen& s, int y, int x1, int x2) {
 }
 
 std::string rowUtf8(const screen::TextScreen& s, int y, int x1, int x2) {
-  return platform::utf8FromCp437(rowText(s, y, x1, x2));
+  return vt::utf8FromCp437(rowText(s, y, x1, x2));
 }
 
 std::string screenDump(const screen::TextScreen& s) {

@@ -1,6 +1,6 @@
 #include "scripted_backend.h"
 
-#include "platform/cp437.h"
+#include "vt/cp437.h"
 
 namespace testsupport {
 
@@ -63,7 +63,7 @@ bool ScriptedBackend::keyReady(int) {
 }
 
 std::string ScriptedBackend::screenText(std::string_view systemText) const {
-  return platform::cp437FromLocale(systemText);
+  return vt::cp437FromLocale(systemText);
 }
 
 } // namespace testsupport

@@ -1,6 +1,6 @@
 // PC attributes on terminals: the colour order, the pairs, bold for bright colours on
 // 8-colour terminals, and the monochrome rules that keep dialogs and highlights apart.
-#include "platform/colours.h"
+#include "vt/colours.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 
 namespace {
 
-using platform::CellLook;
-using platform::ColourMode;
+using vt::CellLook;
+using vt::ColourMode;
 
 TEST(Colours, PcOrderToAnsiOrder) {
   // black blue green cyan red magenta brown grey, then the bright eight
   const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-  for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(platform::ansiColour(pc), expected[pc]) << pc;
+  for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(vt::ansiColour(pc), expected[pc]) << pc;
 }
 
 TEST(Colours, ModeFollowsTheTerminal) {
@@ -33,57 +33,57 @@ TEST(Colours, ModeFollowsTheTerminal) {
       {true, 256, 65536, "", ColourMode::sixteen}, // an empty NO_COLOR counts as unset
   };
   for (const auto& c : cases)
-    EXPECT_EQ(platform::chooseColourMode(c.hasColours, c.colours, c.pairs, c.noColour), c.mode)
+    EXPECT_EQ(vt::chooseColourMode(c.hasColours, c.colours, c.pairs, c.noColour), c.mode)
         << c.hasColours << " " << c.colours << " " << c.pairs << " "
         << (c.noColour ? c.noColour : "(unset)");
 }
 
 TEST(Colours, SixteenColourPairs) {
-  const CellLook look = platform::cellLook(0x1F, ColourMode::sixteen); // white on blue
+  const CellLook look = vt::cellLook(0x1F, ColourMode::sixteen); // white on blue
   EXPECT_FALSE(look.bold);
-  const platform::PairColours c = platform::pairColours(look.pair, ColourMode::sixteen);
+  const vt::PairColours c = vt::pairColours(look.pair, ColourMode::sixteen);
   EXPECT_EQ(c.fg, 15);
   EXPECT_EQ(c.bg, 4);
   // Every attribute without blink has its own pair, within the pairs the mode sets up.
   std::set<int> pairs;
   for (int attr = 0; attr < 128; ++attr) {
-    const int pair = platform::cellLook(uint8_t(attr), ColourMode::sixteen).pair;
-    EXPECT_GE(pair, platform::firstPair(ColourMode::sixteen));
-    EXPECT_LT(pair, platform::firstPair(ColourMode::sixteen) + platform::pairCount(ColourMode::sixteen));
+    const int pair = vt::cellLook(uint8_t(attr), ColourMode::sixteen).pair;
+    EXPECT_GE(pair, vt::firstPair(ColourMode::sixteen));
+    EXPECT_LT(pair, vt::firstPair(ColourMode::sixteen) + vt::pairCount(ColourMode::sixteen));
     pairs.insert(pair);
-    const platform::PairColours pc = platform::pairColours(pair, ColourMode::sixteen);
-    EXPECT_EQ(pc.fg, platform::ansiColour(attr & 15)) << attr;
-    EXPECT_EQ(pc.bg, platform::ansiColour((attr >> 4) & 7)) << attr;
+    const vt::PairColours pc = vt::pairColours(pair, ColourMode::sixteen);
+    EXPECT_EQ(pc.fg, vt::ansiColour(attr & 15)) << attr;
+    EXPECT_EQ(pc.bg, vt::ansiColour((attr >> 4) & 7)) << attr;
   }
   EXPECT_EQ(pairs.size(), 128u);
 }
 
 TEST(Colours, EightColoursMakeBrightBold) {
-  const CellLook status = platform::cellLook(0x74, ColourMode::eight); // red on grey
+  const CellLook status = vt::cellLook(0x74, ColourMode::eight); // red on grey
   EXPECT_FALSE(status.bold);
-  EXPECT_EQ(platform::pairColours(status.pair, ColourMode::eight).fg, 1);
-  EXPECT_EQ(platform::pairColours(status.pair, ColourMode::eight).bg, 7);
-  const CellLook title = platform::cellLook(0x1F, ColourMode::eight);
+  EXPECT_EQ(vt::pairColours(status.pair, ColourMode::eight).fg, 1);
+  EXPECT_EQ(vt::pairColours(status.pair, ColourMode::eight).bg, 7);
+  const CellLook title = vt::cellLook(0x1F, ColourMode::eight);
   EXPECT_TRUE(title.bold);
-  EXPECT_EQ(platform::pairColours(title.pair, ColourMode::eight).fg, 7);
-  EXPECT_EQ(platform::pairColours(title.pair, ColourMode::eight).bg, 4);
+  EXPECT_EQ(vt::pairColours(title.pair, ColourMode::eight).fg, 7);
+  EXPECT_EQ(vt::pairColours(title.pair, ColourMode::eight).bg, 4);
   for (int attr = 0; attr < 128; ++attr) {
-    const int pair = platform::cellLook(uint8_t(attr), ColourMode::eight).pair;
+    const int pair = vt::cellLook(uint8_t(attr), ColourMode::eight).pair;
     EXPECT_GE(pair, 0);
     EXPECT_LT(pair, 64);
   }
 }
 
 TEST(Colours, BlinkBitBlinks) {
-  EXPECT_TRUE(platform::cellLook(0x8F, ColourMode::sixteen).blink);
-  EXPECT_TRUE(platform::cellLook(0xF0, ColourMode::monochrome).blink);
-  EXPECT_FALSE(platform::cellLook(0x7F, ColourMode::eight).blink);
-  EXPECT_EQ(platform::cellLook(0x8F, ColourMode::sixteen).pair,
-            platform::cellLook(0x0F, ColourMode::sixteen).pair);
+  EXPECT_TRUE(vt::cellLook(0x8F, ColourMode::sixteen).blink);
+  EXPECT_TRUE(vt::cellLook(0xF0, ColourMode::monochrome).blink);
+  EXPECT_FALSE(vt::cellLook(0x7F, ColourMode::eight).blink);
+  EXPECT_EQ(vt::cellLook(0x8F, ColourMode::sixteen).pair,
+            vt::cellLook(0x0F, ColourMode::sixteen).pair);
 }
 
 TEST(Colours, MonochromeKeepsTheScreensApart) {
-  auto look = [](int attr) { return platform::cellLook(uint8_t(attr), ColourMode::monochrome); };
+  auto look = [](int attr) { return vt::cellLook(uint8_t(attr), ColourMode::monochrome); };
   const CellLook dialog = look(0x70), statusKey = look(0x74), bar = look(0x0F),
                  shadow = look(0x08), work = look(0x17), title = look(0x1F), blue = look(0x01);
   EXPECT_TRUE(dialog.reverse);

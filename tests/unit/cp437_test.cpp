@@ -1,6 +1,6 @@
 // The code page 437 table: the glyphs the screens rely on, the round trip used for typed
 // characters, stand-ins for every code outside a UTF-8 locale, and text turned into UTF-8.
-#include "platform/cp437.h"
+#include "vt/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -24,21 +24,21 @@ TEST(Cp437, GlyphsTheScreensUse) {
       {0xE3, U'π'}, {0xF9, U'∙'}, {0xFA, U'·'}, {0xFE, U'■'}, {0xFF, U'\u00A0'},
   };
   for (const auto& [code, glyph] : cases)
-    EXPECT_EQ(uint32_t(platform::cp437ToUnicode(uint8_t(code))), uint32_t(glyph))
+    EXPECT_EQ(uint32_t(vt::cp437ToUnicode(uint8_t(code))), uint32_t(glyph))
         << "code " << code;
 }
 
 TEST(Cp437, EveryCodeHasItsOwnGlyphAndComesBack) {
   std::set<char32_t> seen;
   for (int code = 1; code < 256; ++code) {
-    const char32_t glyph = platform::cp437ToUnicode(uint8_t(code));
+    const char32_t glyph = vt::cp437ToUnicode(uint8_t(code));
     EXPECT_TRUE(seen.insert(glyph).second) << "code " << code << " repeats a glyph";
     uint8_t back = 0;
-    ASSERT_TRUE(platform::unicodeToCp437(glyph, back)) << "code " << code;
+    ASSERT_TRUE(vt::unicodeToCp437(glyph, back)) << "code " << code;
     EXPECT_EQ(back, code);
   }
   uint8_t unused = 0;
-  EXPECT_FALSE(platform::unicodeToCp437(U'€', unused));
+  EXPECT_FALSE(vt::unicodeToCp437(U'€', unused));
 }
 
 TEST(Cp437, StandInsOutsideUtf8) {
@@ -48,12 +48,12 @@ TEST(Cp437, StandInsOutsideUtf8) {
       {0xB1, 'a'}, {0xDB, '0'}, {0x18, '-'}, {0x19, '.'}, {'A', 0},
   };
   for (const auto& [code, letter] : letters)
-    EXPECT_EQ(platform::cp437AcsLetter(uint8_t(code)), letter) << "code " << code;
+    EXPECT_EQ(vt::cp437AcsLetter(uint8_t(code)), letter) << "code " << code;
   const std::vector<std::pair<int, char>> plain = {{0x82, 'e'}, {0x12, '|'}, {0x00, ' '}};
   for (const auto& [code, c] : plain)
-    EXPECT_EQ(platform::cp437Ascii(uint8_t(code)), c) << "code " << code;
+    EXPECT_EQ(vt::cp437Ascii(uint8_t(code)), c) << "code " << code;
   for (int code = 0; code < 256; ++code) {
-    const char c = platform::cp437Ascii(uint8_t(code));
+    const char c = vt::cp437Ascii(uint8_t(code));
     EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "code " << code;
     if (code >= 0x20 && code < 0x7F) {
       EXPECT_EQ(c, char(code));
@@ -72,14 +72,14 @@ TEST(Cp437, GlyphsAsUtf8) {
                {0xB3, "\u2502"}, {0xC9, "\u2554"}, {0xE1, "\u00DF"}, {0xFB, "\u221A"},
                {0xFF, "\u00A0"}};
   for (const auto& c : cases)
-    EXPECT_EQ(platform::utf8FromCp437(std::string(1, char(c.code))), c.utf8) << int(c.code);
+    EXPECT_EQ(vt::utf8FromCp437(std::string(1, char(c.code))), c.utf8) << int(c.code);
 }
 
 // Names are printed to a terminal (--list): no byte may come out as a control character
 // that the terminal would act on, and each code must stay one character wide.
 TEST(Cp437, NoCodeBecomesAControlCharacterInUtf8) {
   for (int code = 1; code < 256; ++code) {
-    const std::string out = platform::utf8FromCp437(std::string(1, char(code)));
+    const std::string out = vt::utf8FromCp437(std::string(1, char(code)));
     ASSERT_FALSE(out.empty()) << code;
     const auto lead = uint8_t(out[0]);
     const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
@@ -105,7 +105,7 @@ TEST(Cp437, LinePiecesByName) {
       {line::doubleBottomRight, U'╝'},
   };
   for (const auto& [code, glyph] : cases)
-    EXPECT_EQ(uint32_t(platform::cp437ToUnicode(code)), uint32_t(glyph)) << "code " << int(code);
+    EXPECT_EQ(uint32_t(vt::cp437ToUnicode(code)), uint32_t(glyph)) << "code " << int(code);
 }
 
 // LC_CTYPE set for one test and put back after it.
@@ -140,14 +140,14 @@ TEST(Cp437, FileNamesFromAUtf8LocaleBecomeTheirCodes) {
       {"", ""},
   };
   for (const auto& [name, shown] : cases)
-    EXPECT_EQ(platform::cp437FromLocale(name), shown) << name;
+    EXPECT_EQ(vt::cp437FromLocale(name), shown) << name;
 }
 
 TEST(Cp437, OutsideAUtf8LocaleOnlyAsciiIsKnown) {
   const CtypeLocale locale("C");
   ASSERT_TRUE(locale.ok());
-  EXPECT_EQ(platform::cp437FromLocale("\u00E4b.ITM"), "??b.ITM");
-  EXPECT_EQ(platform::cp437FromLocale("Plain~1.chr"), "Plain~1.chr");
+  EXPECT_EQ(vt::cp437FromLocale("\u00E4b.ITM"), "??b.ITM");
+  EXPECT_EQ(vt::cp437FromLocale("Plain~1.chr"), "Plain~1.chr");
 }
 
 } // namespace

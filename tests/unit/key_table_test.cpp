@@ -1,7 +1,7 @@
 // The key decoder fed raw terminal bytes: one table of byte sequences and the key presses
 // they must give, then the cases where the bytes arrive in pieces or the wait runs out.
-#include "platform/key_table.h"
-#include "platform/cp437.h"
+#include "vt/key_table.h"
+#include "vt/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using platform::keys::Decoder;
+using vt::keys::Decoder;
 using screen::charKey;
 using screen::KeyPress;
 using screen::scanKey;
@@ -38,8 +38,8 @@ Keys decodeAll(const std::string& bytes, bool utf8 = true) {
   Decoder d;
   d.utf8 = utf8;
   Keys out;
-  platform::keys::feed(d, bytes, out);
-  platform::keys::timeOut(d, out);
+  vt::keys::feed(d, bytes, out);
+  vt::keys::timeOut(d, out);
   return out;
 }
 
@@ -171,41 +171,41 @@ TEST(KeyTable, SequencesSplitAcrossReadsStillDecode) {
   for (std::size_t cut = 1; cut < sequence.size(); ++cut) {
     Decoder d;
     Keys out;
-    platform::keys::feed(d, sequence.substr(0, cut), out);
+    vt::keys::feed(d, sequence.substr(0, cut), out);
     EXPECT_TRUE(out.empty()) << "cut at " << cut;
-    EXPECT_TRUE(platform::keys::waitingForMore(d)) << "cut at " << cut;
-    platform::keys::feed(d, sequence.substr(cut), out);
+    EXPECT_TRUE(vt::keys::waitingForMore(d)) << "cut at " << cut;
+    vt::keys::feed(d, sequence.substr(cut), out);
     EXPECT_EQ(describe(out), describe({scanKey(93)})) << "cut at " << cut;
-    EXPECT_FALSE(platform::keys::waitingForMore(d));
+    EXPECT_FALSE(vt::keys::waitingForMore(d));
   }
 }
 
 TEST(KeyTable, SeveralKeysInOneRead) {
   Decoder d;
   Keys out;
-  platform::keys::feed(d, E + "OQ" + "v" + E + "[6;5~" + "\r" + E + "x", out);
+  vt::keys::feed(d, E + "OQ" + "v" + E + "[6;5~" + "\r" + E + "x", out);
   // The final Alt-X is complete: nothing waits for more.
   EXPECT_EQ(describe(out), describe({scanKey(60), charKey('v'), scanKey(118), charKey(13),
                                      scanKey(45)}));
-  EXPECT_FALSE(platform::keys::waitingForMore(d));
+  EXPECT_FALSE(vt::keys::waitingForMore(d));
 }
 
 TEST(KeyTable, LoneEscWaitsThenIsEsc) {
   Decoder d;
   Keys out;
-  platform::keys::feed(d, E, out);
+  vt::keys::feed(d, E, out);
   EXPECT_TRUE(out.empty());
-  EXPECT_TRUE(platform::keys::waitingForMore(d));
-  platform::keys::timeOut(d, out);
+  EXPECT_TRUE(vt::keys::waitingForMore(d));
+  vt::keys::timeOut(d, out);
   EXPECT_EQ(describe(out), describe({charKey(27)}));
-  EXPECT_FALSE(platform::keys::waitingForMore(d));
+  EXPECT_FALSE(vt::keys::waitingForMore(d));
 }
 
 TEST(KeyTable, EscThenALetterInTimeIsAlt) {
   Decoder d;
   Keys out;
-  platform::keys::feed(d, E, out);
-  platform::keys::feed(d, "q", out);
+  vt::keys::feed(d, E, out);
+  vt::keys::feed(d, "q", out);
   EXPECT_EQ(describe(out), describe({scanKey(16)}));
 }
 
@@ -233,9 +233,9 @@ TEST(KeyTable, SecondEscStartsANewKeyAcrossReads) {
   for (const auto& pieces : reads) {
     Decoder d;
     Keys out;
-    for (const std::string& piece : pieces) platform::keys::feed(d, piece, out);
+    for (const std::string& piece : pieces) vt::keys::feed(d, piece, out);
     EXPECT_EQ(describe(out), describe({charKey(27), scanKey(80)})) << printable(pieces[0]);
-    EXPECT_FALSE(platform::keys::waitingForMore(d));
+    EXPECT_FALSE(vt::keys::waitingForMore(d));
   }
 }
 
@@ -253,30 +253,30 @@ TEST(KeyTable, TypedCharactersOnControlCodesAreRefused) {
   for (int code = 1; code < 0x20; ++code) controlCodes.push_back(code);
   controlCodes.push_back(0x7F);
   for (int code : controlCodes) {
-    const std::string glyph = utf8Of(platform::cp437ToUnicode(uint8_t(code)));
+    const std::string glyph = utf8Of(vt::cp437ToUnicode(uint8_t(code)));
     Decoder d;
     Keys out;
-    EXPECT_EQ(platform::keys::feed(d, "a" + glyph + "b", out), 1u) << "code " << code;
+    EXPECT_EQ(vt::keys::feed(d, "a" + glyph + "b", out), 1u) << "code " << code;
     EXPECT_EQ(describe(out), describe({charKey('a'), charKey('b')})) << "code " << code;
   }
   // Outside UTF-8 too: Latin-1 ¶ and § are code page 437's 20 and 21.
   Decoder latin1;
   latin1.utf8 = false;
   Keys out;
-  EXPECT_EQ(platform::keys::feed(latin1, "\xb6\xa7\xe9", out), 2u);
+  EXPECT_EQ(vt::keys::feed(latin1, "\xb6\xa7\xe9", out), 2u);
   EXPECT_EQ(describe(out), describe({charKey(0x82)}));
   // Refused whether it comes alone, after Esc, or in pieces.
   Decoder d;
   out.clear();
-  EXPECT_EQ(platform::keys::feed(d, E + "\xe2\x99", out), 0u); // Esc, half of ♪
-  EXPECT_EQ(platform::keys::feed(d, "\xaa", out), 1u);
+  EXPECT_EQ(vt::keys::feed(d, E + "\xe2\x99", out), 0u); // Esc, half of ♪
+  EXPECT_EQ(vt::keys::feed(d, "\xaa", out), 1u);
   EXPECT_EQ(describe(out), describe({charKey(27)}));
 }
 
 // Escape sequences longer than any key (a pasted storm, a terminal's long report): dropped
 // whole, however long, whichever part they end in; what follows them is decoded afresh.
 TEST(KeyTable, SequencesLongerThanAnyKeyAreDroppedWhole) {
-  const std::size_t longest = platform::keys::longestSequence();
+  const std::size_t longest = vt::keys::longestSequence();
   struct LongCase {
     const char* what;
     std::string head, body, tail;
@@ -306,19 +306,19 @@ TEST(KeyTable, SequencesLongerThanAnyKeyAreDroppedWhole) {
 // Pasted in reads of a terminal's size, a sequence that never ends keeps no more bytes
 // than the longest key, yields nothing, and the keys after it still decode.
 TEST(KeyTable, AnEndlessSequenceKeepsNoMoreThanTheLongestKey) {
-  const std::size_t longest = platform::keys::longestSequence();
+  const std::size_t longest = vt::keys::longestSequence();
   for (std::size_t reads : {std::size_t(10), std::size_t(2000)}) {
     Decoder d;
     Keys out;
-    platform::keys::feed(d, E + "[", out);
+    vt::keys::feed(d, E + "[", out);
     for (std::size_t i = 0; i < reads; ++i) {
-      platform::keys::feed(d, std::string(512, '3'), out);
+      vt::keys::feed(d, std::string(512, '3'), out);
       ASSERT_LE(d.pending.size(), longest) << "after read " << i;
     }
-    EXPECT_TRUE(platform::keys::waitingForMore(d));
-    platform::keys::feed(d, "~" + E + "[6~q", out);
+    EXPECT_TRUE(vt::keys::waitingForMore(d));
+    vt::keys::feed(d, "~" + E + "[6~q", out);
     EXPECT_EQ(describe(out), describe({scanKey(81), charKey('q')})) << reads << " reads";
-    EXPECT_FALSE(platform::keys::waitingForMore(d));
+    EXPECT_FALSE(vt::keys::waitingForMore(d));
   }
 }
 
@@ -350,8 +350,8 @@ TEST(KeyTable, DecodingCostsAFewStepsAByte) {
       Keys out;
       const std::size_t read = input.read ? input.read : bytes.size();
       for (std::size_t at = 0; at < bytes.size(); at += read)
-        platform::keys::feed(d, std::string_view(bytes).substr(at, read), out);
-      platform::keys::timeOut(d, out);
+        vt::keys::feed(d, std::string_view(bytes).substr(at, read), out);
+      vt::keys::timeOut(d, out);
       EXPECT_LE(d.work, stepsPerByte * bytes.size()) << input.what << ", " << size << " bytes";
     }
   }
@@ -381,7 +381,7 @@ TEST(KeyTable, LinuxConsoleShiftStateGivesCtrlForms) {
       {"a character under Ctrl", charKey('a'), ctrl, charKey('a')},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(platform::keys::withConsoleShiftState(c.key, c.state), c.gives) << c.what;
+    EXPECT_EQ(vt::keys::withConsoleShiftState(c.key, c.state), c.gives) << c.what;
 }
 
 } // namespace

@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/colours.h"
-#include "platform/cp437.h"
-#include "platform/screen_encoder.h"
-#include "platform/terminal_caps.h"
+#include "platform/posix/terminfo.h"
+#include "vt/colours.h"
+#include "vt/cp437.h"
+#include "vt/screen_encoder.h"
+#include "vt/terminal_caps.h"
 #include "screen/text_screen.h"
 
-namespace platform {
+namespace vt {
 namespace {
 
 using screen::Cell;
@@ -414,13 +415,14 @@ struct TermCase {
 TerminalCaps fromTerminfo(const char* term) {
   TerminalCaps caps;
   std::string error;
-  EXPECT_TRUE(loadTerminalCaps(term, -1, caps, error)) << term << ": " << error;
+  EXPECT_TRUE(platform::loadTerminalCaps(term, -1, caps, error)) << term << ": " << error;
   return caps;
 }
 
 // Only cursor addressing and the reset: every other move, erase and attribute missing.
 TerminalCaps bare() {
   TerminalCaps caps;
+  caps.formatOther = platform::formatWithTiparm;
   caps[Cap::cup] = "\x1b[%i%p1%d;%p2%dH";
   caps[Cap::clear] = "\x1b[H\x1b[J";
   caps[Cap::sgr0] = "\x1b[m";
@@ -591,9 +593,9 @@ TEST(ScreenEncoder, SmallChangesCostFewBytes) {
 TEST(ScreenEncoder, MissingCupIsRefused) {
   TerminalCaps caps;
   std::string error;
-  EXPECT_FALSE(loadTerminalCaps("dumb", -1, caps, error));
+  EXPECT_FALSE(platform::loadTerminalCaps("dumb", -1, caps, error));
   EXPECT_EQ(error, "TERM=dumb cannot position the cursor");
-  EXPECT_FALSE(loadTerminalCaps("no-such-terminal-anywhere", -1, caps, error));
+  EXPECT_FALSE(platform::loadTerminalCaps("no-such-terminal-anywhere", -1, caps, error));
   EXPECT_NE(error.find("is not one this system knows"), std::string::npos) << error;
 }
 
@@ -615,6 +617,7 @@ TEST(ScreenEncoder, CapabilitiesAreFormattedAsTiparmFormatsThem) {
   std::vector<TermCase> cases = terminals();
   for (const auto& [cap, text] : forms) {
     TerminalCaps caps;
+    caps.formatOther = platform::formatWithTiparm;
     caps[cap] = text;
     cases.push_back({"form " + text, [caps] { return caps; }});
   }
@@ -627,7 +630,7 @@ TEST(ScreenEncoder, CapabilitiesAreFormattedAsTiparmFormatsThem) {
     const EncoderSetup setup = makeEncoderSetup(caps, ColourMode::sixteen, true);
     for (Cap c : oneParameter)
       for (int v : values) {
-        const std::string want = caps.formatByTerminfo(c, v);
+        const std::string want = platform::formatByTerminfo(caps, c, v);
         EXPECT_EQ(caps.format(c, v), want) << t.name << ", capability " << int(c) << " with " << v;
         EXPECT_EQ(setup.formatLength(c, v), want.size())
             << t.name << ", length of capability " << int(c) << " with " << v;
@@ -635,7 +638,7 @@ TEST(ScreenEncoder, CapabilitiesAreFormattedAsTiparmFormatsThem) {
     for (Cap c : twoParameters)
       for (int v : values)
         for (int w : {0, 1, 24, 99, 100}) {
-          const std::string want = caps.formatByTerminfo(c, v, w);
+          const std::string want = platform::formatByTerminfo(caps, c, v, w);
           EXPECT_EQ(caps.format(c, v, w), want)
               << t.name << ", capability " << int(c) << " with " << v << ", " << w;
           EXPECT_EQ(setup.formatLength(c, v, w), want.size())
@@ -645,4 +648,4 @@ TEST(ScreenEncoder, CapabilitiesAreFormattedAsTiparmFormatsThem) {
 }
 
 } // namespace
-} // namespace platform
+} // namespace vt

@@ -1,6 +1,6 @@
 // The size notice as the lines a too-small terminal shows: the text, where it breaks, and
 // that a size is never split across two lines.
-#include "platform/size_notice.h"
+#include "vt/size_notice.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using platform::sizeNoticeLines;
+using vt::sizeNoticeLines;
 using Lines = std::vector<std::string>;
 
 std::string joined(const Lines& lines) {

@@ -1,7 +1,7 @@
 // The input state machine on a clock of the test's own: each case is a timeline of reads
 // (bytes at a moment) and quiet moments (no bytes: the wait may run out), then the keys
 // queued and whether anything still waits for more.
-#include "platform/terminal_input.h"
+#include "vt/terminal_input.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using platform::TerminalInput;
+using vt::TerminalInput;
 using screen::charKey;
 using screen::KeyPress;
 using screen::scanKey;
@@ -232,19 +232,19 @@ TEST(TerminalInput, EscapeDelayFromTheEnvironmentValue) {
     int ms;
   };
   const std::vector<DelayCase> cases = {
-      {nullptr, platform::defaultEscapeDelayMs},
-      {"", platform::defaultEscapeDelayMs},
+      {nullptr, vt::defaultEscapeDelayMs},
+      {"", vt::defaultEscapeDelayMs},
       {"0", 0},
       {"100", 100},
       {"3000", 3000},
       {"10000", 10000},
       {"99999999", 10000},
-      {"-5", platform::defaultEscapeDelayMs},
-      {"12ms", platform::defaultEscapeDelayMs},
-      {"abc", platform::defaultEscapeDelayMs},
+      {"-5", vt::defaultEscapeDelayMs},
+      {"12ms", vt::defaultEscapeDelayMs},
+      {"abc", vt::defaultEscapeDelayMs},
   };
   for (const DelayCase& c : cases)
-    EXPECT_EQ(platform::escapeDelayFrom(c.value), c.ms) << (c.value ? c.value : "(unset)");
+    EXPECT_EQ(vt::escapeDelayFrom(c.value), c.ms) << (c.value ? c.value : "(unset)");
 }
 
 } // namespace

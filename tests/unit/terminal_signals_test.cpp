@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/terminal_signals.h"
+#include "platform/posix/terminal_signals.h"
 #include "run_editor.h"
 #include "sample_data.h"
 

@@ -20,7 +20,7 @@ namespace platform {
 namespace {
 
 int makeTempReal(char* pattern) { return ::mkstemp(pattern); }
-ssize_t writeReal(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+std::ptrdiff_t writeReal(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
 int syncReal(int fd) { return ::fsync(fd); }
 int closeReal(int fd) { return ::close(fd); }
 int renameReal(const char* from, const char* to) { return ::rename(from, to); }
@@ -425,76 +425,10 @@ constexpr FileServices realServices{matchNameReal,   readWritableReal, replaceRe
                                     listReal,        readRegularReal,  identityReal,
                                     createReal,      copyReal,         isMissingReal,
                                     createNewReal};
-FileServices services = realServices;
 
 } // namespace
 
-std::string matchNameIgnoringCase(const std::string& path) {
-  return services.matchNameIgnoringCase(path);
-}
-
-bool readWritableFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out,
-                      std::string& reason) {
-  return services.readWritableFile(path, maxBytes, out, reason);
-}
-
-bool replaceFile(const std::string& path, std::span<const uint8_t> bytes, std::string& reason) {
-  return services.replaceFile(path, bytes, reason);
-}
-
-std::vector<DirectoryEntry> listCurrentDirectory() { return services.listCurrentDirectory(); }
-
-bool readRegularFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out,
-                     std::string& reason) {
-  return services.readRegularFile(path, maxBytes, out, reason);
-}
-
-bool readRegularFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out) {
-  std::string reason;
-  return readRegularFile(path, maxBytes, out, reason);
-}
-
-
-FileIdentity fileIdentity(const std::string& path) {
-  return services.fileIdentity ? services.fileIdentity(path) : FileIdentity{};
-}
-
-bool sameFile(const FileIdentity& a, const FileIdentity& b) {
-  return a.known && b.known && a.present && b.present && a.device == b.device &&
-         a.inode == b.inode && a.size == b.size && a.seconds == b.seconds &&
-         a.nanoseconds == b.nanoseconds;
-}
-
-bool createFile(const std::string& path, std::span<const uint8_t> bytes, uint32_t mode,
-                std::string& reason) {
-  if (services.createFile) return services.createFile(path, bytes, mode, reason);
-  reason = std::strerror(ENOSYS);
-  return false;
-}
-
-bool copyFile(const std::string& from, const std::string& to, std::string& reason) {
-  if (services.copyFile) return services.copyFile(from, to, reason);
-  reason = std::strerror(ENOSYS);
-  return false;
-}
-
-// A table without it cannot tell, and a roster is then taken to be there.
-bool isMissing(const std::string& path) { return services.isMissing && services.isMissing(path); }
-
-bool createNewFile(const std::string& path, std::span<const uint8_t> bytes, std::string& reason) {
-  if (services.createNewFile) return services.createNewFile(path, bytes, reason);
-  reason = std::strerror(ENOSYS);
-  return false;
-}
-
-std::string backupSuffix() {
-  const char* suffix = std::getenv("SIMPLE_BACKUP_SUFFIX");
-  if (!suffix || !*suffix || std::strchr(suffix, '/')) return "~";
-  return suffix;
-}
-
-FileServices& fileServices() { return services; }
-void resetFileServices() { services = realServices; }
+const FileServices& systemFileServices() { return realServices; }
 
 void removeUnfinishedSave() {
   if (unfinished.known) ::unlink(unfinished.path);

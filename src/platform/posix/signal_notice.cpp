@@ -1,4 +1,4 @@
-#include "platform/signal_notice.h"
+#include "platform/posix/signal_notice.h"
 
 #include <cerrno>
 

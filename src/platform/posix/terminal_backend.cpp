@@ -2,7 +2,7 @@
 // difference, built by the screen encoder into one buffer and written whole; reads the
 // terminal's bytes itself and hands them, with the time, to the input state machine; and
 // gives the terminal back on close, on a signal and while stopped.
-#include "platform/terminal_backend.h"
+#include "platform/posix/terminal_backend.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,17 +23,27 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/colours.h"
-#include "platform/cp437.h"
-#include "platform/key_table.h"
-#include "platform/screen_encoder.h"
-#include "platform/size_notice.h"
-#include "platform/terminal_caps.h"
-#include "platform/terminal_input.h"
-#include "platform/terminal_signals.h"
-#include "platform/terminal_suspend.h"
+#include "platform/posix/terminal_signals.h"
+#include "platform/posix/terminal_suspend.h"
+#include "platform/posix/terminfo.h"
+#include "vt/colours.h"
+#include "vt/cp437.h"
+#include "vt/key_table.h"
+#include "vt/screen_encoder.h"
+#include "vt/size_notice.h"
+#include "vt/terminal_caps.h"
+#include "vt/terminal_input.h"
 
 namespace platform {
+
+// The terminal's own code is the pure layer's; this file adds the system around it.
+using vt::Cap;
+using vt::ColourMode;
+using vt::EncoderSetup;
+using vt::TerminalCaps;
+using vt::TerminalInput;
+using vt::TerminalState;
+namespace keys = vt::keys;
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -127,7 +137,7 @@ struct TerminalBackend::Impl {
   TerminalState shownState;
   Switches switches;
   termios userModes{}, sessionModes{};
-  TerminalInput input{defaultEscapeDelayMs, true};
+  TerminalInput input{vt::defaultEscapeDelayMs, true};
   std::string frame; // the update being built; written whole
   static constexpr int noWaitSetYet = -2;
   int waitSet = noWaitSetYet; // epoll: the terminal and the two notices; -1: poll() instead
@@ -179,7 +189,7 @@ bool TerminalBackend::Impl::start(std::string& error) {
   // an English sentence).
   std::setlocale(LC_CTYPE, "");
   utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  input = TerminalInput(escapeDelayFrom(std::getenv("ESCDELAY")), utf8);
+  input = TerminalInput(vt::escapeDelayFrom(std::getenv("ESCDELAY")), utf8);
   input.setAdmit([this](screen::KeyPress& key) { return admit(key); });
   linuxConsole = startsWith(term, "linux");
   if (!switchOn(term, error)) return false;
@@ -190,7 +200,7 @@ bool TerminalBackend::Impl::start(std::string& error) {
 // NO_COLOR: monochrome, so that no colour sequence is ever sent.
 ColourMode TerminalBackend::Impl::colourMode() const {
   const bool hasColours = caps.colours > 0 && caps.has(Cap::setaf) && caps.has(Cap::setab);
-  return chooseColourMode(hasColours, caps.colours, caps.pairs, std::getenv("NO_COLOR"));
+  return vt::chooseColourMode(hasColours, caps.colours, caps.pairs, std::getenv("NO_COLOR"));
 }
 
 // Switches the session on, step by step; switchOff gives back each step in turn. Nothing
@@ -281,7 +291,7 @@ void TerminalBackend::Impl::setCursorVisibility(int visibility) {
 void TerminalBackend::Impl::drawNotice() {
   setCursorVisibility(0);
   encodeClear(setup, shownState, frame);
-  const std::vector<std::string> lines = sizeNoticeLines(setup.cols, setup.rows, utf8);
+  const std::vector<std::string> lines = vt::sizeNoticeLines(setup.cols, setup.rows, utf8);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     encodeMove(setup, shownState, int(i), 0, frame);
     frame += lines[i];
@@ -486,7 +496,7 @@ void TerminalBackend::beep() {
 bool TerminalBackend::monochrome() const { return impl_->setup.mode == ColourMode::monochrome; }
 
 std::string TerminalBackend::screenText(std::string_view systemText) const {
-  return cp437FromLocale(systemText);
+  return vt::cp437FromLocale(systemText);
 }
 
 } // namespace platform

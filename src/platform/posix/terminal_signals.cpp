@@ -1,6 +1,6 @@
 // Signal handlers for the terminal backend. Everything a handler uses is set up before it
 // can run: a fixed buffer of restore bytes, the saved termios, a non-blocking pipe.
-#include "platform/terminal_signals.h"
+#include "platform/posix/terminal_signals.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "platform/files.h"
-#include "platform/signal_notice.h"
+#include "platform/posix/signal_notice.h"
 
 namespace platform {
 namespace {

@@ -1,5 +1,5 @@
 // The SIGTSTP and SIGCONT handlers. Everything they use is fixed before they can run.
-#include "platform/terminal_suspend.h"
+#include "platform/posix/terminal_suspend.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "platform/signal_notice.h"
+#include "platform/posix/signal_notice.h"
 
 namespace platform {
 namespace {
