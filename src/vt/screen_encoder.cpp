@@ -440,35 +440,46 @@ EncoderSetup makeEncoderSetup(const TerminalCaps& caps, ColourMode mode, bool ut
   return s;
 }
 
+namespace {
+// Single parameters up to here are kept by value; pricing the moves of an 80 x 25 screen
+// on a terminal of ordinary size asks for these again and again.
+constexpr int keptByValue = 4096;
+// The key of a capability's result with one parameter among those with two.
+constexpr uint64_t oneParameter = 0xFFFFFFFFu;
+} // namespace
+
 const std::string& EncoderSetup::format(Cap c, int p1) const {
   static const std::string none;
-  if (!caps.has(c) || p1 < 0 || p1 > 4096) return none;
-  std::vector<std::string>& kept = formatted1_[std::size_t(c)];
-  if (kept.size() <= std::size_t(p1)) kept.resize(std::size_t(p1) + 1);
-  std::string& s = kept[std::size_t(p1)];
+  if (!caps.has(c) || p1 < 0) return none;
+  if (p1 < keptByValue) {
+    std::vector<std::string>& kept = formatted1_[std::size_t(c)];
+    if (kept.size() <= std::size_t(p1)) kept.resize(std::size_t(p1) + 1);
+    std::string& s = kept[std::size_t(p1)];
+    if (s.empty()) s = caps.format(c, p1);
+    return s;
+  }
+  std::string& s = formatted_[std::size_t(c)][uint64_t(p1) << 32 | oneParameter];
   if (s.empty()) s = caps.format(c, p1);
   return s;
 }
 
 const std::string& EncoderSetup::format(Cap c, int p1, int p2) const {
   static const std::string none;
-  if (!caps.has(c) || p1 < 0 || p2 < 0 || p1 > 4095 || p2 > 4095) return none;
-  const uint32_t key = uint32_t(c) << 24 | uint32_t(p1) << 12 | uint32_t(p2);
-  std::string& s = formatted2_[key];
+  if (!caps.has(c) || p1 < 0 || p2 < 0) return none;
+  std::string& s = formatted_[std::size_t(c)][uint64_t(p1) << 32 | uint64_t(p2)];
   if (s.empty()) s = caps.format(c, p1, p2);
   return s;
 }
 
 std::size_t EncoderSetup::formatLength(Cap c, int p1) const {
   std::size_t length = 0;
-  if (p1 >= 0 && p1 <= 4096 && caps.plainLength(c, p1, length)) return length;
+  if (p1 >= 0 && caps.plainLength(c, p1, length)) return length;
   return format(c, p1).size();
 }
 
 std::size_t EncoderSetup::formatLength(Cap c, int p1, int p2) const {
   std::size_t length = 0;
-  if (p1 >= 0 && p2 >= 0 && p1 <= 4095 && p2 <= 4095 && caps.plainLength(c, p1, p2, length))
-    return length;
+  if (p1 >= 0 && p2 >= 0 && caps.plainLength(c, p1, p2, length)) return length;
   return format(c, p1, p2).size();
 }
 

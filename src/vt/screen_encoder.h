@@ -75,8 +75,10 @@ struct EncoderSetup {
   std::size_t formatLength(Cap c, int p1, int p2) const;
 
 private:
+  // Small single parameters by value; the rest by both parameters, each of any size a
+  // terminal can have (its rows and columns go up to 65535).
   mutable std::array<std::vector<std::string>, std::size_t(Cap::count)> formatted1_;
-  mutable std::unordered_map<uint32_t, std::string> formatted2_; // by cap, p1, p2
+  mutable std::array<std::unordered_map<uint64_t, std::string>, std::size_t(Cap::count)> formatted_;
 };
 
 EncoderSetup makeEncoderSetup(const TerminalCaps& caps, ColourMode mode, bool utf8);

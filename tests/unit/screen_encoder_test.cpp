@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/posix/terminfo.h"
@@ -40,10 +41,10 @@ std::string describe(const ModelCell& c) {
 // know fails the test, so that the encoder cannot rely on what a terminal may ignore.
 class ModelTerminal {
 public:
+  // Only the cells written or erased are held, the rest being `untouched_`: a terminal
+  // may be as large as 65535 x 65535.
   ModelTerminal(int rows, int cols, bool bce, bool am)
-      : rows_(rows), cols_(cols), bce_(bce), am_(am),
-        // Whatever was there before: an update may rely on none of it.
-        cells_(std::size_t(rows * cols), ModelCell{"%", Pen{3, 5, penUnderline}}) {}
+      : rows_(rows), cols_(cols), bce_(bce), am_(am) {}
 
   void feed(const std::string& bytes) {
     std::size_t i = 0;
@@ -72,17 +73,21 @@ public:
     }
   }
 
-  const ModelCell& at(int row, int col) const { return cells_[std::size_t(row * cols_ + col)]; }
+  const ModelCell& at(int row, int col) const {
+    const auto found = cells_.find(key(row, col));
+    return found == cells_.end() ? untouched_ : found->second;
+  }
   Pen pen() const { return pen_; }
   int row() const { return row_; }
   int col() const { return col_; }
 
 private:
   bool lineSet() const { return (shifted_ ? g1_ : g0_) == '0'; }
+  static uint64_t key(int row, int col) { return uint64_t(row) << 32 | uint32_t(col); }
 
   void print(const std::string& ch) {
     if (pending_) { col_ = 0, row_ = std::min(row_ + 1, rows_ - 1), pending_ = false; }
-    ModelCell& c = cells_[std::size_t(row_ * cols_ + col_)];
+    ModelCell& c = cells_[key(row_, col_)];
     c.text = lineSet() && ch.size() == 1 && ch[0] >= 0x5f && ch[0] <= 0x7e ? "acs:" + ch : ch;
     c.pen = pen_;
     // tmux, for one, repeats only a single-byte character.
@@ -95,11 +100,13 @@ private:
   }
 
   void erase(int row, int from, int to) { // [from, to)
-    for (int x = from; x < to && x < cols_; ++x) {
-      ModelCell& c = cells_[std::size_t(row * cols_ + x)];
-      c = ModelCell{};
-      c.pen.bg = bce_ ? pen_.bg : -1;
-    }
+    for (int x = from; x < to && x < cols_; ++x) cells_[key(row, x)] = erased();
+  }
+
+  ModelCell erased() const {
+    ModelCell c;
+    c.pen.bg = bce_ ? pen_.bg : -1;
+    return c;
   }
 
   std::size_t escape(const std::string& s, std::size_t i) {
@@ -174,12 +181,12 @@ private:
       erase(row_, col_, cols_);
       break;
     case 'J':
-      if (param(p, 0, 0) == 2 || param(p, 0, 0) == 0) {
-        const int from = param(p, 0, 0) == 2 ? 0 : row_;
-        if (from == row_ && param(p, 0, 0) == 0) erase(row_, col_, cols_);
-        for (int y = param(p, 0, 0) == 2 ? 0 : row_ + 1; y < rows_; ++y) erase(y, 0, cols_);
+      // The whole screen only: the clear is the one erase of more than a line.
+      if (param(p, 0, 0) == 2 || (param(p, 0, 0) == 0 && row_ == 0 && col_ == 0)) {
+        cells_.clear();
+        untouched_ = erased();
       } else {
-        ADD_FAILURE() << "ED " << param(p, 0, 0);
+        ADD_FAILURE() << "ED " << param(p, 0, 0) << " at " << row_ << ", " << col_;
       }
       break;
     case 'b':
@@ -234,7 +241,9 @@ private:
 
   int rows_, cols_;
   bool bce_, am_;
-  std::vector<ModelCell> cells_;
+  // Whatever was there before: an update may rely on none of it.
+  ModelCell untouched_{"%", Pen{3, 5, penUnderline}};
+  std::unordered_map<uint64_t, ModelCell> cells_;
   int row_ = 0, col_ = 0;
   bool pending_ = false;
   Pen pen_{};
@@ -541,33 +550,42 @@ TEST(ScreenEncoder, ReplayedUpdatesGiveTheNewCellsOnEveryTerminal) {
     if (own != ColourMode::monochrome) modes.push_back(ColourMode::monochrome); // NO_COLOR
     for (const ColourMode mode : modes)
       for (const bool utf8 : {true, false})
-        for (const Size size : {Size{25, 80}, Size{31, 100}})
+        // Beyond 4095 rows and columns too, up to the largest a terminal can report.
+        for (const Size size : {Size{25, 80}, Size{31, 100}, Size{8300, 80}, Size{65535, 65535}})
           replayAll(t.name, caps, mode, utf8, size);
   }
 }
 
 // The encoder's moves, pen changes and erasures, replayed: the cursor ends where it was
-// sent, whatever it was before.
+// sent, whatever it was before, on a terminal of the usual size and on the largest.
 TEST(ScreenEncoder, MovesReachTheirCellFromAnywhere) {
-  for (const TermCase& t : terminals()) {
-    const TerminalCaps caps = t.caps();
-    EncoderSetup setup = makeEncoderSetup(caps, ColourMode::monochrome, true);
-    placeCells(setup, 25, 80);
-    const std::vector<std::pair<int, int>> targets{{0, 0},   {0, 79},  {24, 0},  {24, 79}, {12, 40},
-                                                   {12, 41}, {13, 40}, {11, 35}, {12, 38}, {3, 3}};
-    for (const auto& from : targets)
-      for (const auto& to : targets) {
-        ModelTerminal terminal(25, 80, caps.bce, caps.am);
-        TerminalState state;
-        std::string bytes;
-        encodeMove(setup, state, from.first, from.second, bytes);
-        encodeMove(setup, state, to.first, to.second, bytes);
-        terminal.feed(bytes);
-        EXPECT_EQ(terminal.row(), to.first) << t.name;
-        EXPECT_EQ(terminal.col(), to.second)
-            << t.name << " from " << from.first << "," << from.second;
-      }
-  }
+  const std::vector<std::pair<int, int>> small{{0, 0},   {0, 79},  {24, 0},  {24, 79}, {12, 40},
+                                               {12, 41}, {13, 40}, {11, 35}, {12, 38}, {3, 3}};
+  // Past 4095 (where the parameters' formatting once stopped) to the last cell of all.
+  const std::vector<std::pair<int, int>> far{{4095, 4095}, {4096, 4096},   {4096, 4097},
+                                             {8191, 40},   {40, 8191},     {65534, 0},
+                                             {0, 65534},   {65534, 65534}, {65533, 65534}};
+  std::vector<std::pair<int, int>> large = small;
+  large.insert(large.end(), far.begin(), far.end());
+  for (const TermCase& t : terminals())
+    for (const auto& [size, targets] :
+         {std::pair{Size{25, 80}, small}, std::pair{Size{65535, 65535}, large}}) {
+      const TerminalCaps caps = t.caps();
+      EncoderSetup setup = makeEncoderSetup(caps, ColourMode::monochrome, true);
+      placeCells(setup, size.rows, size.cols);
+      for (const auto& from : targets)
+        for (const auto& to : targets) {
+          ModelTerminal terminal(size.rows, size.cols, caps.bce, caps.am);
+          TerminalState state;
+          std::string bytes;
+          encodeMove(setup, state, from.first, from.second, bytes);
+          encodeMove(setup, state, to.first, to.second, bytes);
+          terminal.feed(bytes);
+          EXPECT_EQ(terminal.row(), to.first) << t.name;
+          EXPECT_EQ(terminal.col(), to.second)
+              << t.name << " from " << from.first << "," << from.second;
+        }
+    }
 }
 
 // The shortest update pays: one changed cell next to the cursor costs its character

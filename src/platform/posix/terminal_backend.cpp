@@ -240,12 +240,14 @@ void TerminalBackend::Impl::measure() {
     rows = size.ws_row;
     cols = size.ws_col;
   } else {
-    const char* l = std::getenv("LINES");
-    const char* c = std::getenv("COLUMNS");
-    rows = l ? std::atoi(l) : 0;
-    cols = c ? std::atoi(c) : 0;
-    if (rows <= 0) rows = screen::screenHeight;
-    if (cols <= 0) cols = screen::screenWidth;
+    // As large as a terminal can report, and no larger (atoi's overflow is undefined).
+    auto fromEnvironment = [](const char* name, int otherwise) {
+      const char* text = std::getenv(name);
+      const long n = text ? std::strtol(text, nullptr, 10) : 0;
+      return n > 0 ? int(std::min(n, 65535L)) : otherwise;
+    };
+    rows = fromEnvironment("LINES", screen::screenHeight);
+    cols = fromEnvironment("COLUMNS", screen::screenWidth);
   }
   placeCells(setup, rows, cols);
   tooSmall = rows < screen::screenHeight || cols < screen::screenWidth;
