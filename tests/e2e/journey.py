@@ -94,7 +94,7 @@ class Journey(unittest.TestCase):
             return ["cell (%d, %d) %r should be 0x%02X" % (x, y, cells[y - 1][x - 1], want)
                     for y in range(first_row, last_row + 1)
                     for want in [BAR if y == bar_row else TEXT]
-                    for x in range(x1, x2 + 1) if cells[y - 1][x - 1].pc_attr() != want]
+                    for x in range(x1, x2 + 1) if not cells[y - 1][x - 1].looks_as(want)]
         self.tmux.wait_until(lambda: not wrong())
         self.assertEqual(wrong(), [])
 
@@ -108,8 +108,8 @@ class Journey(unittest.TestCase):
     def assert_colours(self, cells, expectations):
         for x, y, attr in expectations:
             cell = cells[y - 1][x - 1]
-            self.assertEqual(cell.pc_attr(), attr,
-                             "cell (%d, %d) %r should be 0x%02X" % (x, y, cell, attr))
+            self.assertTrue(cell.looks_as(attr),
+                            "cell (%d, %d) %r should be 0x%02X" % (x, y, cell, attr))
 
     def assert_terminal_given_back(self, status=0, alternate_screen=True):
         self.assertEqual(self.run_.exit_status(), status)
@@ -119,10 +119,9 @@ class Journey(unittest.TestCase):
             self.assertEqual("".join(self.tmux.text()).strip(), "")
 
     def snapshot(self):
-        """Every cell's character and look, and the cursor if shown: what a resize must
+        """Every cell as a person sees it, and the cursor if shown: what a resize must
         give back."""
-        looks = [[(c.char, c.fg, c.bg, c.bold, c.underline, c.blink, c.reverse) for c in row]
-                 for row in self.tmux.cells()[:self.tmux.height]]
+        looks = [[c.seen() for c in row] for row in self.tmux.cells()[:self.tmux.height]]
         cursor = self.tmux.display("#{cursor_flag} #{cursor_x} #{cursor_y}")
         # Where a hidden cursor stands is nothing the user sees.
         return looks, cursor if cursor.startswith("1") else "0"

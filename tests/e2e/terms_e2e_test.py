@@ -10,6 +10,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from journey import (MAIN_SCREEN_COLOURS, TERMS, Journey, expected_main_screen,  # noqa: E402
                      occupied_records, run_unless_no_tmux)
+from tmux_driver import seen  # noqa: E402
 
 RACE = 18
 SHEET_STATUS = " Press highlighted letter or Esc"
@@ -48,10 +49,10 @@ class TermJourney(Journey):
         for x, y, attr in expectations:
             cell = cells[y - 1][x - 1]
             if self.monochrome:
-                ok = (cell.bold, cell.underline, cell.reverse, cell.fg, cell.bg) == \
-                    MONOCHROME[attr] + (None, None)
+                looks = zip(("bold", "underline", "reverse"), MONOCHROME[attr])
+                ok = cell.seen() == seen(cell.char, None, None, [n for n, on in looks if on])
             else:
-                ok = cell.pc_attr() == attr
+                ok = cell.looks_as(attr)
             if not ok:
                 wrong.append("cell (%d, %d) %r should look as 0x%02X" % (x, y, cell, attr))
         return wrong

@@ -22,8 +22,25 @@ _DEC_GRAPHICS = dict(zip("`afghjklmnopqrstuvwxyz{|}~+,-.0",
                          "\u2264\u2265\u03c0\u2260\u00a3\u00b7\u2192\u2190\u2191\u2193\u2588"))
 
 
+# A foreground no one can see: a blank's, where neither an underline nor reverse video
+# draws in it.
+UNSEEN = "unseen"
+
+
+def seen(char, fg, bg, attrs):
+    """What a person sees of a cell (its character, colours and the names of its
+    attributes, "bold", "dim", "underline", "blink", "reverse"): all of it, but for a
+    blank's foreground, which shows only under an underline or in reverse video. Every
+    test that compares what a screen shows with what it should goes through this."""
+    attrs = frozenset(attrs)
+    if char == " " and not attrs & {"underline", "reverse"}:
+        fg = UNSEEN
+    return (char, fg, bg, attrs)
+
+
 class Cell:
     __slots__ = ("char", "fg", "bg", "bold", "dim", "underline", "blink", "reverse")
+    ATTRS = ("bold", "dim", "underline", "blink", "reverse")
 
     def __init__(self, char, state):
         self.char = char
@@ -31,6 +48,12 @@ class Cell:
         self.bold, self.dim = state["bold"], state["dim"]
         self.underline, self.blink = state["underline"], state["blink"]
         self.reverse = state["reverse"]
+
+    def attrs(self):
+        return frozenset(n for n in self.ATTRS if getattr(self, n))
+
+    def seen(self):
+        return seen(self.char, self.fg, self.bg, self.attrs())
 
     def pc_attr(self):
         """The PC attribute byte the cell shows: bright either as colours 8-15 or as bold
@@ -41,6 +64,15 @@ class Cell:
         if self.bold:
             fg |= 8
         return (0x80 if self.blink else 0) | (_ANSI_TO_PC[self.bg] << 4) | fg
+
+    def looks_as(self, attr):
+        """Whether the cell shows PC attribute byte `attr`, as pc_attr() reads it; where
+        its foreground is not seen, by the background and blink alone."""
+        if self.seen()[1] != UNSEEN:
+            return self.pc_attr() == attr
+        if self.bg is None or self.bg > 7:
+            return False
+        return (0x80 if self.blink else 0) | (_ANSI_TO_PC[self.bg] << 4) == attr & 0xF0
 
     def __repr__(self):
         flags = [n for n in ("bold", "dim", "underline", "blink", "reverse") if getattr(self, n)]

@@ -1,7 +1,8 @@
 // The screen encoder checked by what a terminal makes of its bytes: a small terminal
 // (cursor addressing and relative moves, SGR, erase, repeat, the two character sets,
-// wrapping at the last column) replays every update, and the screen it ends with must be
-// the new cells exactly, the colours and attributes of blanks included. The capabilities
+// wrapping at the last column) replays every update, and the screen it ends with must
+// look as the new cells do, every cell's character, colours and attributes, the
+// foreground of a blank only where it is seen (seen() below). The capabilities
 // are the real terminfo entries of the terminals the editor serves, and made-up ones that
 // lack what those have.
 #include <gtest/gtest.h>
@@ -31,6 +32,15 @@ struct ModelCell {
   Pen pen{};
   bool operator==(const ModelCell&) const = default;
 };
+
+// What a person sees of a cell: all of it, but for a blank's foreground, which shows
+// only where an underline or reverse video draws in it. Every comparison of what the
+// terminal holds with what it should goes through this.
+constexpr int unseen = -2;
+ModelCell seen(ModelCell c) {
+  if (c.text == " " && (c.pen.attrs & (penUnderline | penReverse)) == 0) c.pen.fg = unseen;
+  return c;
+}
 
 std::string describe(const ModelCell& c) {
   return "'" + c.text + "' fg " + std::to_string(c.pen.fg) + " bg " + std::to_string(c.pen.bg) +
@@ -522,7 +532,7 @@ void replayAll(const std::string& termName, const TerminalCaps& caps, ColourMode
           const Cell cell = step.cells[std::size_t(y * screen::screenWidth + x)];
           const ModelCell want = expected(cell, mode, utf8, caps);
           const ModelCell& got = terminal.at(setup.top + y, setup.left + x);
-          if (got != want) {
+          if (seen(got) != seen(want)) {
             ++wrong;
             ADD_FAILURE() << termName << " " << int(mode) << (utf8 ? " utf8" : " plain") << " "
                           << size.cols << "x" << size.rows << ", " << step.what << ": cell ("
