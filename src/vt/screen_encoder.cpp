@@ -68,11 +68,22 @@ Pen penFor(uint8_t attr, ColourMode mode) {
   return p;
 }
 
+// A blank shows its background alone: its foreground is seen only where an underline or
+// reverse video draws in it.
+bool foregroundShows(const Glyph& g, const Pen& p) {
+  return !g.blank || (p.attrs & (penUnderline | penReverse)) != 0;
+}
+
+// True when a cell `want` drawn in pen `p` looks as it should.
+bool looksRight(const Glyph& g, const Pen& want, const Pen& p) {
+  return foregroundShows(g, want) ? p == want : p.bg == want.bg && p.attrs == want.attrs;
+}
+
 // An erase (ech, el) leaves cells blank in the current background with the terminal's
-// own foreground and no attributes (tmux's grid keeps exactly that): only such a cell may
-// be erased rather than written, so that what the terminal holds is the cells as they are.
+// own foreground and no attributes (tmux's grid keeps exactly that): a blank without
+// attributes in that background, whatever its foreground, since none is seen.
 bool erases(const Glyph& g, const Pen& want, bool bce) {
-  return g.blank && want.fg < 0 && want.attrs == 0 && (want.bg < 0 || bce);
+  return g.blank && want.attrs == 0 && (want.bg < 0 || bce);
 }
 
 std::string decimal(int n) { return std::to_string(n); }
@@ -326,7 +337,7 @@ private:
       for (int g = st.col - s_.left; g < x && fits; ++g) {
         const Glyph& glyph = s_.glyphs[next_[g].ch];
         const Pen& want = s_.pens[next_[g].attr];
-        fits = st.penKnown && st.pen == want && w_.charsetChange(glyph).empty() &&
+        fits = st.penKnown && looksRight(glyph, want, st.pen) && w_.charsetChange(glyph).empty() &&
                (glyph.blank || st.charset >= 0 || s_.utf8);
         gap.append(glyph.bytes.data(), glyph.length);
         if (gap.size() >= move) fits = false;
@@ -345,13 +356,18 @@ private:
   void group(int x, int k) {
     TerminalState& st = w_.st_;
     const Glyph& g = s_.glyphs[next_[x].ch];
-    const Pen& want = s_.pens[next_[x].attr];
-    const std::string pen = w_.penChange(want);
     // One character other than a blank can only be written: nothing to price.
     if (k == 1 && !g.blank) {
-      w_.writeRun(g, want, pen, column(x), 1, false);
+      const Pen& want = s_.pens[next_[x].attr];
+      w_.writeRun(g, want, w_.penChange(want), column(x), 1, false);
       return;
     }
+    // Blanks whose foreground is not seen are written in whichever pen of their background
+    // and attributes is the cheapest to set, and erased in whichever of their background is.
+    std::string pen, erasePen;
+    const Pen want = cheapestPen(g, s_.pens[next_[x].attr], pen);
+    Pen erased = want;
+    if (erases(g, want, s_.caps.bce)) erased = cheapestPen(g, Pen{want.fg, want.bg, 0}, erasePen);
     const int after = nextNeeded(x + k);
     auto moveCost = [&](int from) {
       if (after >= width) return std::size_t(0);
@@ -372,19 +388,38 @@ private:
     const bool erasable = erases(g, want, s_.caps.bce);
     const std::size_t fromHere = erasable ? moveCost(x) : 0;
     if (erasable && s_.caps.has(Cap::ech))
-      erase = penCost + s_.formatLength(Cap::ech, k) + fromHere;
+      erase = erasePen.size() + s_.formatLength(Cap::ech, k) + fromHere;
     // el reaches the terminal's right edge: only when the cells do too.
     if (erasable && s_.caps.has(Cap::el) && x + k == width && column(width) == s_.cols)
-      clearLine = penCost + s_.caps[Cap::el].size() + fromHere;
+      clearLine = erasePen.size() + s_.caps[Cap::el].size() + fromHere;
     const std::size_t best = std::min({literal, rep, erase, clearLine});
     if (best == literal || (best != erase && best != clearLine && best != rep)) {
       w_.writeRun(g, want, pen, column(x), k, false);
     } else if (best == rep) {
       w_.writeRun(g, want, pen, column(x), k, true);
     } else {
-      w_.setPen(want, pen);
+      w_.setPen(erased, erasePen);
       w_.out_ += best == erase ? s_.format(Cap::ech, k) : s_.caps[Cap::el];
     }
+  }
+
+  // `want`, or where its foreground is not seen, the pen with its background and
+  // attributes whose change from the terminal's pen is the shortest: in want's own
+  // foreground, the terminal's default or the one the terminal has (want's where equal).
+  Pen cheapestPen(const Glyph& g, const Pen& want, std::string& change) const {
+    change = w_.penChange(want);
+    if (foregroundShows(g, want)) return want;
+    Pen best = want;
+    for (const int fg : {-1, w_.st_.penKnown ? w_.st_.pen.fg : -1}) {
+      const Pen other{fg, want.bg, want.attrs};
+      if (other == best) continue;
+      std::string otherChange = w_.penChange(other);
+      if (otherChange.size() < change.size()) {
+        best = other;
+        change = std::move(otherChange);
+      }
+    }
+    return best;
   }
 
   const EncoderSetup& s_;
@@ -496,7 +531,7 @@ bool sameOnScreen(const EncoderSetup& setup, screen::Cell a, screen::Cell b) {
   const Glyph& ga = setup.glyphs[a.ch];
   const Glyph& gb = setup.glyphs[b.ch];
   if (ga.length != gb.length || ga.lines != gb.lines || ga.bytes != gb.bytes) return false;
-  return setup.pens[a.attr] == setup.pens[b.attr];
+  return looksRight(ga, setup.pens[a.attr], setup.pens[b.attr]);
 }
 
 void encodeClear(const EncoderSetup& setup, TerminalState& state, std::string& out) {

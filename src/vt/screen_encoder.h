@@ -85,9 +85,10 @@ EncoderSetup makeEncoderSetup(const TerminalCaps& caps, ColourMode mode, bool ut
 // Centres the cells on a terminal of rows x cols (at the top left when it is smaller).
 void placeCells(EncoderSetup& setup, int rows, int cols);
 
-// True when the terminal holds the same for both cells: the same bytes in the same pen
-// (two attributes that monochrome shows alike, say, or two characters with one ASCII
-// stand-in).
+// True when the terminal shows both cells alike: the same bytes in the same pen (two
+// attributes that monochrome shows alike, say, or two characters with one ASCII
+// stand-in), or blanks that differ in a foreground no one sees (without an underline or
+// reverse video to draw in it).
 bool sameOnScreen(const EncoderSetup& setup, screen::Cell a, screen::Cell b);
 
 // enacs where the line-drawing set is used, sgr0 and clear: the terminal blank in its

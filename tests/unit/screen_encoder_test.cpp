@@ -566,6 +566,49 @@ TEST(ScreenEncoder, ReplayedUpdatesGiveTheNewCellsOnEveryTerminal) {
   }
 }
 
+// A blank drawn again in another foreground is sent only where that foreground shows:
+// under an underline or in reverse video. Pens the colour tables never give (a colour
+// with an underline) are set by hand.
+TEST(ScreenEncoder, ABlanksForegroundIsSentOnlyWhereItShows) {
+  struct Case {
+    const char* what;
+    Pen from, to;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"plain", {2, 4, 0}, {3, 4, 0}, false},
+      {"to the terminal's own", {2, 4, 0}, {-1, 4, 0}, false},
+      {"underlined", {2, 4, penUnderline}, {3, 4, penUnderline}, true},
+      {"reversed", {2, 4, penReverse}, {3, 4, penReverse}, true},
+      {"bold", {2, 4, penBold}, {3, 4, penBold}, false},
+      {"another background", {2, 4, 0}, {2, 5, 0}, true},
+      {"bold added", {2, 4, 0}, {2, 4, penBold}, true},
+  };
+  const TerminalCaps caps = fromTerminfo("xterm-256color");
+  for (const Case& c : cases) {
+    EncoderSetup setup = makeEncoderSetup(caps, ColourMode::sixteen, true);
+    setup.pens[1] = c.from;
+    setup.pens[2] = c.to;
+    TextScreen before{}, after{};
+    fill(before, 1, 1, 80, 25, ' ', 1);
+    fill(after, 1, 1, 80, 25, ' ', 2);
+    ModelTerminal terminal(25, 80, caps.bce, caps.am);
+    TerminalState state;
+    std::string bytes;
+    encodeClear(setup, state, bytes);
+    encodeCells(setup, nullptr, before, state, bytes);
+    terminal.feed(bytes);
+    bytes.clear();
+    encodeCells(setup, &before, after, state, bytes);
+    terminal.feed(bytes);
+    EXPECT_EQ(!bytes.empty(), c.sent) << c.what;
+    int wrong = 0;
+    for (int y = 0; y < 25; ++y)
+      for (int x = 0; x < 80; ++x) wrong += seen(terminal.at(y, x)) != seen(ModelCell{" ", c.to});
+    EXPECT_EQ(wrong, 0) << c.what << ", e.g. " << describe(terminal.at(0, 0));
+  }
+}
+
 // The encoder's moves, pen changes and erasures, replayed: the cursor ends where it was
 // sent, whatever it was before, on a terminal of the usual size and on the largest.
 TEST(ScreenEncoder, MovesReachTheirCellFromAnywhere) {
