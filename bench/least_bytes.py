@@ -13,14 +13,27 @@ doubt resolved in the bound's favour:
 - a pen change is the shortest SGR that turns the current pen into the cell's (only the
   parts that change, or a reset and what is set then);
 - a run of equal cells is the shorter of its text and the character once with REP, or,
-  for blanks, ECH (free of the move it needs after) or EL where the run reaches the
-  right edge;
+  for blanks, ECH or EL where the run reaches the right edge; after an erase the next
+  move may start where the erase left the cursor or, free, where the run ends;
 - the cursor's visibility, place and shape as the update leaves them.
-Under `strict`, REP repeats single-byte characters only and an erase stands for blanks
-whose foreground is the terminal's own and which have no attributes, as tmux needs (an
-update that ignores either shows wrongly there). Without it, REP and erasing apply to
-every character and blank: the rules the estimate in the tracker used.
+Three sets of rules:
+- "strict": REP repeats single-byte characters only and an erase stands for blanks whose
+  foreground is the terminal's own and which have no attributes: the terminal then holds
+  every cell exactly, the foreground of blanks included.
+- "visible": the least for the same screen as a person sees it (tmux_driver.seen, which
+  the end-to-end tests and the replay test compare by): REP as under "strict", but a blank
+  whose foreground is not seen is equal to a blank of any other foreground, written in
+  whichever foreground is cheapest, and erased (to no attributes) wherever its background
+  is the erase's.
+- "loose": REP and erasing apply to every character and blank: the rules the estimate
+  in the tracker used. No update that shows correctly in tmux can reach it.
 """
+
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from tmux_driver import UNSEEN, seen  # noqa: E402
 
 WIDTH, HEIGHT = 80, 25
 ATTRS = {1: "bold", 2: "dim", 4: "underline", 5: "blink", 7: "reverse"}
@@ -311,10 +324,23 @@ def text_bytes(ch):
     return 1 if ch.startswith("acs:") else len(ch.encode("utf-8"))
 
 
-def least_update(before, after, strict=True, shape_bytes=0):
-    """The bound for the update from snapshot `before` to snapshot `after`."""
+def _seen(cell):
+    ch, (fg, bg, attrs) = cell
+    return seen(ch, fg, bg, attrs)
+
+
+def least_update(before, after, rules="strict", shape_bytes=0):
+    """The bound for the update from snapshot `before` to snapshot `after` under `rules`
+    ("strict", "visible" or "loose")."""
+    strict = rules != "loose"
+    if rules == "visible":
+        same = lambda a, b: _seen(a) == _seen(b)  # noqa: E731
+    else:
+        same = lambda a, b: a == b  # noqa: E731
     total = shape_bytes
-    row, col = before["row"], before["col"]
+    # Where the cursor may be: after an erase, where the erase left it (its start) or,
+    # free of the move, where the cells end.
+    places = [(before["row"], before["col"])]
     pen = before["pen"]
     if before["visible"] != after["visible"]:
         total += 6 if not after["visible"] else 13  # civis / cnorm
@@ -322,30 +348,42 @@ def least_update(before, after, strict=True, shape_bytes=0):
         old, new = before["cells"][y], after["cells"][y]
         x = 0
         while x < WIDTH:
-            if old[x] == new[x]:
+            if same(old[x], new[x]):
                 x += 1
                 continue
             # Reach x: a move, or the unchanged cells since the cursor written again.
-            reach = move_cost(row, col, y, x)
-            if row == y and col is not None and col <= x:
-                reach = min(reach, sum(text_bytes(new[g][0]) for g in range(col, x)))
+            reach = min(move_cost(row, col, y, x) for row, col in places)
+            for row, col in places:
+                if row == y and col is not None and col <= x:
+                    reach = min(reach, sum(text_bytes(new[g][0]) for g in range(col, x)))
             total += reach
-            row, col = y, x
             # The run of changed cells from x, in groups of equal cells.
-            while x < WIDTH and old[x] != new[x]:
+            while x < WIDTH and not same(old[x], new[x]):
                 ch, key = new[x]
                 k = 1
-                while x + k < WIDTH and old[x + k] != new[x + k] and new[x + k] == new[x]:
+                while (x + k < WIDTH and not same(old[x + k], new[x + k])
+                       and same(new[x + k], new[x])):
                     k += 1
                 want = Pen(*key)
+                # A foreground no one sees: the cheapest of the terminal's own, the pen's
+                # and the cell's.
+                unseen = rules == "visible" and _seen(new[x])[1] == UNSEEN
+                if unseen:
+                    want = min((Pen(fg, want.bg, want.attrs) for fg in (want.fg, pen.fg, None)),
+                               key=lambda p: sgr_cost(pen, p))
                 n = text_bytes(ch)
                 repeatable = n == 1 or not strict
                 options = [k * n]
                 if k > 1 and repeatable:
                     options.append(n + 3 + _digits(k - 1))
-                erasable = ch == " " and (not strict or (key[0] is None and not key[2]))
+                erasable = ch == " " and (not strict or (key[0] is None and not key[2])
+                                          or (unseen and not key[2]))
                 erase_pen = Pen(pen.fg, want.bg, pen.attrs) if not strict else want
+                if rules == "visible" and erasable:
+                    erase_pen = min((Pen(fg, want.bg) for fg in (pen.fg, None, key[0])),
+                                    key=lambda p: sgr_cost(pen, p))
                 best = sgr_cost(pen, want) + min(options)
+                erased = False
                 if erasable:
                     cost = sgr_cost(pen, erase_pen) + 3 + _digits(k)
                     if x + k == WIDTH:
@@ -353,12 +391,13 @@ def least_update(before, after, strict=True, shape_bytes=0):
                     if cost < best:
                         best = cost
                         want = erase_pen
+                        erased = True
                 total += best
                 pen = want
-                x += k
-                col = x if x < WIDTH else None
-                if col is None:
-                    row = None
+                start, x = x, x + k
+                places = [(y, x) if x < WIDTH else (None, None)]
+                if erased:
+                    places.append((y, start))
     if after["visible"]:
-        total += move_cost(row, col, after["row"], after["col"])
+        total += min(move_cost(row, col, after["row"], after["col"]) for row, col in places)
     return total

@@ -192,13 +192,17 @@ class Report:
         if dump:
             os.makedirs(dump, exist_ok=True)
 
-    def update_row(self, name, data, bound, loose, writes, limit_ratio=1.15):
+    def update_row(self, name, data, bound, visible, loose, writes, limit_ratio=1.10):
+        """`bound` the strict least bytes, `visible` the least for the same screen as a
+        person sees it, which the target is held to."""
         ratio = len(data) / bound if bound else float("nan")
-        figure = "%d B / %d B = %.2f x (%s B)" % (len(data), bound, ratio,
-                                                  "%d" % loose if loose is not None else "-")
+        seen_ratio = len(data) / visible if visible else float("nan")
+        figure = "%d B / %d B = %.2f x, visible %d B = %.2f x (%s B)" % (
+            len(data), bound, ratio, visible, seen_ratio,
+            "%d" % loose if loose is not None else "-")
         calls = "%s" % writes if writes is not None else "?"
-        self.rows.append((name, figure, calls, "<= %.2f x" % limit_ratio,
-                          "ok" if ratio <= limit_ratio and writes in (1, None) else "MISS"))
+        self.rows.append((name, figure, calls, "<= %.2f x visible" % limit_ratio,
+                          "ok" if seen_ratio <= limit_ratio and writes in (1, None) else "MISS"))
         self.save(name, data)
 
     def save(self, name, data):
@@ -218,7 +222,8 @@ class Report:
                 print("  ".join("-" * w for w in widths), file=out)
 
 
-HEADER = ("interaction", "bytes / least bound (tracker's rules)", "writes", "target", "")
+HEADER = ("interaction", "bytes / least bound, visible bound (tracker's rules)", "writes",
+          "target", "")
 
 
 class Tracker:
@@ -248,10 +253,11 @@ class Tracker:
         self.screen.feed(data)
         after = self.screen.snapshot()
         shapes = shape_bytes(data)
-        bound = least_update(before, after, True, shapes)
-        loose = least_update(before, after, False, shapes)
+        bound = least_update(before, after, "strict", shapes)
+        visible = least_update(before, after, "visible", shapes)
+        loose = least_update(before, after, "loose", shapes)
         writes = writes1 - writes0 if writes0 is not None and writes1 is not None else None
-        return data, bound, loose, writes
+        return data, bound, visible, loose, writes
 
 
 def bursts(session, seconds, gap=0.005):
@@ -338,7 +344,7 @@ def run(args):
 
         s = Session([args.vantor], workdir, env)
         tracker = Tracker(s)
-        data, bound, loose, writes = tracker.update(
+        data, bound, visible, loose, writes = tracker.update(
             None, lambda: s.read(FRAME_GAP, 10.0, first_byte_limit=10.0))
         # What every session sends before it draws (alternate screen, modes, the clear)
         # counts in the bound as it is.
@@ -347,9 +353,10 @@ def run(args):
         model = Screen()
         model.feed(data[:fixed])
         start_state = model.snapshot()
-        bound = fixed + least_update(start_state, tracker.screen.snapshot(), True)
-        loose = fixed + least_update(start_state, tracker.screen.snapshot(), False)
-        report.update_row("first full screen", data, bound, loose, writes)
+        bound = fixed + least_update(start_state, tracker.screen.snapshot(), "strict")
+        visible = fixed + least_update(start_state, tracker.screen.snapshot(), "visible")
+        loose = fixed + least_update(start_state, tracker.screen.snapshot(), "loose")
+        report.update_row("first full screen", data, bound, visible, loose, writes)
 
         def key(name_or_bytes, animated=False, quiet=SETTLE):
             k = KEYS.get(name_or_bytes, name_or_bytes if isinstance(name_or_bytes, bytes)
@@ -357,7 +364,7 @@ def run(args):
             return tracker.update(k, lambda: s.read(quiet, 5.0, first_byte_limit=SETTLE),
                                   animated)
 
-        def measured(name, name_or_bytes, limit=1.15, **how):
+        def measured(name, name_or_bytes, limit=1.10, **how):
             result = key(name_or_bytes, **how)
             report.update_row(name, *result, limit_ratio=limit)
             return result
@@ -385,24 +392,26 @@ def run(args):
         total = sum(len(p) for p in passes)
         rate = total / (t1 - t0)
         cpu = 100.0 * (cpu1 - cpu0) / (t1 - t0)
-        bounds, looses = [], []
+        bounds, visibles, looses = [], [], []
         for p in passes:
             before = tracker.screen.snapshot()
             tracker.screen.feed(p)
             after = tracker.screen.snapshot()
-            bounds.append(least_update(before, after, True))
-            looses.append(least_update(before, after, False))
+            bounds.append(least_update(before, after, "strict"))
+            visibles.append(least_update(before, after, "visible"))
+            looses.append(least_update(before, after, "loose"))
         if passes:
             writes = (writes1 - writes0) / len(passes) if writes0 is not None else None
-            worst = max(range(len(passes)), key=lambda i: len(passes[i]) / max(bounds[i], 1))
+            worst = max(range(len(passes)), key=lambda i: len(passes[i]) / max(visibles[i], 1))
             per_pass = total / len(passes)
             report.rows.append((
                 "title screen, each colour pass",
-                "%.0f B / %.0f B = %.2f x (%.0f B), worst %d / %d B" % (
+                "%.0f B / %.0f B = %.2f x, visible %.0f B = %.2f x (%.0f B), worst %d / %d B" % (
                     per_pass, sum(bounds) / len(passes), total / max(sum(bounds), 1),
-                    sum(looses) / len(passes), len(passes[worst]), bounds[worst]),
-                "%.2f" % writes if writes is not None else "?", "<= 1.10 x",
-                "ok" if total <= 1.1 * sum(bounds) and writes in (1, None) else "MISS"))
+                    sum(visibles) / len(passes), total / max(sum(visibles), 1),
+                    sum(looses) / len(passes), len(passes[worst]), visibles[worst]),
+                "%.2f" % writes if writes is not None else "?", "<= 1.10 x visible",
+                "ok" if total <= 1.1 * sum(visibles) and writes in (1, None) else "MISS"))
         report.row("title screen output", "%.0f B/s, %d passes in %.1f s" %
                    (rate, len(passes), t1 - t0), "<= 5 KB/s", rate <= 5000)
         report.row("title screen CPU", "%.2f %%" % cpu, "<= 2 % of a core", cpu <= 2.0)
