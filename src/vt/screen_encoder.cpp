@@ -408,7 +408,7 @@ private:
   // foreground, the terminal's default or the one the terminal has (want's where equal).
   Pen cheapestPen(const Glyph& g, const Pen& want, std::string& change) const {
     change = w_.penChange(want);
-    if (foregroundShows(g, want)) return want;
+    if (change.empty() || foregroundShows(g, want)) return want;
     Pen best = want;
     for (const int fg : {-1, w_.st_.penKnown ? w_.st_.pen.fg : -1}) {
       const Pen other{fg, want.bg, want.attrs};
