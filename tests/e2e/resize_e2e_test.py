@@ -69,6 +69,20 @@ class Resize(Journey):
         self.tmux.resize(80, 25)
         self.assert_screen(expected_main_screen())
 
+    def test_thousands_of_rows_or_columns_still_show_the_screen_centred(self):
+        """Past 4095 rows or columns, where the moves' parameters once went unformatted
+        and the whole screen landed on the first line."""
+        self.start()
+        for width, height in [(100, 8300), (8400, 30)]:
+            self.tmux.resize(width, height)
+            top, left = (height - 25) // 2, (width - 80) // 2
+            blank = " " * width
+            self.assert_screen([blank] * top +
+                               [(" " * left + row).ljust(width) for row in expected_main_screen()] +
+                               [blank] * (height - 25 - top))
+        self.tmux.resize(80, 25)
+        self.assert_screen(expected_main_screen())
+
     def test_started_in_a_small_terminal_shows_the_notice_first(self):
         self.start_small(72, 20)
         self.assert_screen([notice(72, 20).ljust(72)] + [" " * 72] * 19)
