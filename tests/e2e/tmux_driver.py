@@ -70,9 +70,11 @@ class Cell:
         its foreground is not seen, by the background and blink alone."""
         if self.seen()[1] != UNSEEN:
             return self.pc_attr() == attr
-        if self.bg is None or self.bg > 7:
-            return False
-        return (0x80 if self.blink else 0) | (_ANSI_TO_PC[self.bg] << 4) == attr & 0xF0
+        # The cell with attr's own foreground (in ANSI order, bright as 8-15) in place of
+        # the one no one sees.
+        state = {n: getattr(self, n) for n in self.ATTRS}
+        state.update(fg=_ANSI_TO_PC[attr & 7] | (attr & 8), bg=self.bg, bold=False)
+        return Cell(self.char, state).pc_attr() == attr
 
     def __repr__(self):
         flags = [n for n in ("bold", "dim", "underline", "blink", "reverse") if getattr(self, n)]
