@@ -5,6 +5,7 @@
 #include <array>
 #include <deque>
 
+#include "roster/character_slots.h"
 #include "roster/roster.h"
 
 namespace roster {
@@ -32,8 +33,10 @@ struct History {
 
 History history;
 
+// A step may take away the character on show (undoing a new one, redoing a delete).
 void show(const Records& records) {
   roster().slots = records;
+  keepCurrentOccupied();
   markModified(!sameRecords(records, history.saved));
 }
 
