@@ -27,6 +27,7 @@ struct List {
   Rect window;
   int16_t& selected;
   int16_t& top;
+  const EndingKeys& ending;
   bool pageRedraw = false;
   int lastVisible() const { return top + rows - 1; }
   int lineOf(int item) const { return window.top + item - top; }
@@ -171,9 +172,11 @@ bool isFunctionKey(uint8_t s) { return s >= scan::f1 && s <= scan::f10; }
 // Reads one key; returns the key that ends the call, or 0 when the call goes on.
 uint16_t readKey(List& list) {
   const uint8_t c = getKey();
-  if (c != 0) return c <= lastControlKey ? c : 0;
+  if (c != 0) return c <= lastControlKey || list.ending.characters ? c : 0;
   const uint8_t s = getKey();
-  if (isFunctionKey(s)) return uint16_t(256 + s);
+  const auto& extra = list.ending.scanCodes;
+  if (isFunctionKey(s) || std::find(extra.begin(), extra.end(), s) != extra.end())
+    return uint16_t(256 + s);
   if (list.count == 0) return 0;
   list.pageRedraw = false;
   const auto* row = std::find_if(std::begin(moveKeys), std::end(moveKeys),
@@ -204,12 +207,13 @@ bool clampPositions(List& list) {
 } // namespace
 
 void pickFromList(std::span<const std::string> items, uint8_t capacity, uint16_t count,
-                  int16_t& selected, int16_t& top, uint16_t& key, Redraw redraw) {
+                  int16_t& selected, int16_t& top, uint16_t& key, Redraw redraw,
+                  const EndingKeys& ending) {
   const Rect window = console().currentWindow;
   const int height = window.bottom - window.top + 1;
   const int readable = std::min<int>(count, int(items.size()));
   List list{items.first(std::size_t(readable)), capacity, readable,
-            std::min(height, readable), window, selected, top};
+            std::min(height, readable), window, selected, top, ending};
   if (clampPositions(list)) redraw = Redraw::page;
 
   if (redraw == Redraw::page)

@@ -48,7 +48,7 @@ constexpr uint8_t keyBackspace = 8, keyEnter = 13, keyEsc = 27;
 
 // Scan codes the program acts on.
 namespace scan {
-constexpr uint8_t f1 = 59, f2 = 60, f10 = 68, shiftF10 = 93;
+constexpr uint8_t f1 = 59, f2 = 60, f3 = 61, f5 = 63, f10 = 68, shiftF10 = 93;
 constexpr uint8_t home = 71, up = 72, pgUp = 73, left = 75, right = 77, end = 79, down = 80,
                   pgDn = 81, insert = 82, del = 83;
 constexpr uint8_t ctrlPgDn = 118, ctrlPgUp = 132;
