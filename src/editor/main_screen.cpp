@@ -14,6 +14,7 @@
 #include "screen/console.h"
 #include "screen/toolkit.h"
 #include "screen/window.h"
+#include "sheet/character_list.h"
 #include "sheet/sheet.h"
 
 namespace editor {
@@ -80,6 +81,14 @@ void undoOrBeep(bool (*step)()) {
   if (!step()) screen::writeText(bell);
 }
 
+// F3: the character list; Enter in it opens the sheet on the character chosen.
+void characterList() {
+  drawMenuLetters(lettersIdle);
+  if (sheet::chooseCharacter(info::showHelp)) sheet::editCharacterSheet(info::showHelp);
+  drawMenuLetters(lettersActive);
+  screen::showStatus(roster::mainStatusText);
+}
+
 void runCommand(MainLoop& loop, uint8_t key) {
   switch (screen::upperKey(key)) {
   case 'V':
@@ -121,6 +130,7 @@ void runExtended(MainLoop& loop, uint8_t scanCode) {
   case screen::scan::altA: info::showAuthorInfo(); break;
   case screen::scan::altG: info::showGameVersion(); break;
   case screen::scan::f1: info::showHelp(); break;
+  case screen::scan::f3: characterList(); break;
   default: break;
   }
 }

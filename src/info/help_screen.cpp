@@ -52,7 +52,7 @@ constexpr std::array<Line, 20> leftLines = {{
     keys("Shift-F10", "Title screen"),
     keys("Alt-A, Alt-G", "Author, game version"),
     keys("Ctrl-Z/Ctrl-Y", "Undo, redo a change"),
-    keys("F1", "This help"),
+    keys("F1, F3", "Help, character list"),
     blank,
     heading("Character sheet"),
     keys("PgUp, PgDn", "Previous, next one"),
@@ -66,25 +66,26 @@ constexpr std::array<Line, 20> leftLines = {{
     keys("Ctrl-Z/Y, F1", "Undo, redo; this help"),
 }};
 
+// No blank lines here: the headings stand out in white, and every line is needed.
 constexpr std::array<Line, 20> rightLines = {{
     heading("Typing a name or a number"),
     keys("characters", "replace, then add"),
     keys("Backspace", "remove the last one"),
     keys("Home", "clear the line"),
     keys("Enter, Esc", "accept, keep the old"),
-    blank,
     heading("Lists"),
     keys("Up, Down", "move the bar"),
     keys("Home, End", "first, last on view"),
     keys("PgUp, PgDn", "a page up, down"),
     keys("Ctrl-PgUp/Dn", "first, last entry"),
     keys("Enter, Esc", "choose, leave as is"),
-    blank,
+    heading("Character list (F3)"),
+    keys("Ins, F5, Del", "new, copy, delete"),
+    keys("a letter", "next name with it"),
     heading("Objects (O on the sheet)"),
     keys("Enter", "slot, then object"),
     keys("first entry", "empties the slot"),
     keys("Esc", "back to the sheet"),
-    blank,
     heading("Title, author, version"),
     keys("any key", "closes and acts"),
 }};

@@ -1,5 +1,6 @@
 // The name dialog: a new name typed for the character on show, stored as zero-ended text
-// in the record's first bytes. The bytes behind the new terminator are left alone.
+// in the record's first bytes. The bytes behind the new terminator are left alone. The
+// same box asks for a new character's name.
 #include "sheet/name_dialog.h"
 
 #include <string>
@@ -12,25 +13,40 @@
 #include "sheet/sheet.h"
 
 namespace sheet {
+namespace {
 
-void changeName() {
-  if (!roster::hasCurrentRecord()) return;
-  const int slot = roster::roster().currentIndex;
+// The box, its status line and the prompt, with `before`, the record's text and `after`
+// on the line above the prompt. The typed name, or "" after Esc or an empty Enter.
+std::string readName(std::string_view title, std::string_view before, std::string_view shown,
+                     std::string_view after) {
   screen::showStatus(" Type in new name or press ~Esc");
-  screen::openDialog(20, 9, 55, 15, "CHANGE NAME", 2);
+  screen::openDialog(20, 9, 55, 15, title, 2);
   screen::writeLine();
-  screen::writeText("Current name is ");
-  writeRecordText(roster::nameText(slot));
-  screen::writeLine(".");
+  screen::writeText(before);
+  writeRecordText(shown);
+  screen::writeLine(after);
   screen::writeLine();
   screen::writeText("Enter new name: ");
   std::string typed;
   screen::readLine(typed, "", roster::longestName);
-  if (!typed.empty() && typed != screen::escapeResult) {
-    roster::record(slot).setName(typed);
-    roster::markModified(true);
-  }
   screen::popWindow();
+  return typed == screen::escapeResult ? std::string() : typed;
+}
+
+} // namespace
+
+void changeName() {
+  if (!roster::hasCurrentRecord()) return;
+  const int slot = roster::roster().currentIndex;
+  const std::string typed = readName("CHANGE NAME", "Current name is ", roster::nameText(slot), ".");
+  if (typed.empty()) return;
+  roster::record(slot).setName(typed);
+  roster::markModified(true);
+}
+
+bool askNewName(int slot, std::string& name) {
+  name = readName("NEW CHARACTER", "A new character for slot ", std::to_string(slot), ".");
+  return !name.empty();
 }
 
 } // namespace sheet

@@ -13,6 +13,7 @@
 #include "screen/console.h"
 #include "screen/toolkit.h"
 #include "screen/window.h"
+#include "sheet/character_list.h"
 #include "sheet/list_dialogs.h"
 #include "sheet/name_dialog.h"
 #include "sheet/race_class_dialogs.h"
@@ -177,6 +178,7 @@ void editCharacterSheet(void (*showHelp)()) {
       if (scanCode == screen::scan::pgUp) page(-1);
       if (scanCode == screen::scan::pgDn) page(+1);
       if (scanCode == screen::scan::f1 && showHelp) showHelp();
+      if (scanCode == screen::scan::f3) chooseCharacter(showHelp);
     } else if (!runHistoryKey(key)) {
       runCommandKey(key);
     }
