@@ -37,6 +37,8 @@ std::string usageText() {
          "                     for standard input) into the roster, which is created\n"
          "                     if it does not exist; nothing is written unless the\n"
          "                     whole document is valid\n"
+         "      --replace      with --import: the roster becomes exactly the document's\n"
+         "                     characters, every slot it does not name emptied\n"
          "  -h, --help         show this help and exit\n"
          "  -V, --version      show the editor's name and version and exit\n"
          "  --                 end of options: the next argument is FILE, even if it\n"
@@ -72,7 +74,7 @@ int runCommandLine(std::span<const std::string> args, screen::Backend& backend, 
   case Action::exportJson:
     return exportRoster(options.files, out, errors);
   case Action::importJson:
-    return importRoster(options.importSource, options.files, in, errors);
+    return importRoster(options.importSource, options.files, in, errors, options.replace);
   case Action::unknownOption:
     return usageError("unknown option '" + options.unknown + "'", errors);
   case Action::misuse:

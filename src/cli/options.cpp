@@ -56,6 +56,10 @@ Options parseOptions(std::span<const std::string> args) {
       options.backup = true;
       continue;
     }
+    if (arg == "--replace") {
+      options.replace = true;
+      continue;
+    }
     const Action action = actionOf(arg);
     if (action == Action::unknownOption) return stop(action, arg);
     if (action == Action::help || action == Action::version) return stop(action);
@@ -73,6 +77,8 @@ Options parseOptions(std::span<const std::string> args) {
     options.action = action;
   }
   options.files.insert(options.files.end(), args.begin() + std::ptrdiff_t(next), args.end());
+  if (options.replace && options.action != Action::importJson)
+    return stop(Action::misuse, {}, "--replace goes with --import only");
   return options;
 }
 

@@ -21,6 +21,7 @@ struct Options {
   std::string importSource; // --import's document: a file, or "-" for standard input
   std::string problem;      // for misuse
   bool backup = false;      // -b, --backup: the first save keeps the file on disk as NAME~
+  bool replace = false;     // --replace, with --import: the roster becomes the document
 };
 
 // args: the arguments after the program name, read in order. Options may stand before
@@ -28,7 +29,8 @@ struct Options {
 // file name. -h and -V take effect at once, and so does an argument that starts with "-"
 // and is no option, or a misuse: nothing after them is looked at. --import takes the
 // argument after it as its document, whatever it looks like. Of --list, --export and
-// --import only one may be given (--list and --export as often as one likes, --import once).
+// --import only one may be given (--list and --export as often as one likes, --import once);
+// --replace only with --import.
 Options parseOptions(std::span<const std::string> args);
 
 } // namespace cli

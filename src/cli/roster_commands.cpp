@@ -91,7 +91,7 @@ int exportRoster(std::span<const std::string> files, std::ostream& out, std::ost
 }
 
 int importRoster(const std::string& source, std::span<const std::string> files, std::istream& in,
-                 std::ostream& errors) {
+                 std::ostream& errors, bool replace) {
   // The document first: a pipe may take its time, and the roster is read only once it
   // is here, so that what is written back is what the file holds now.
   std::string text, reason;
@@ -104,7 +104,7 @@ int importRoster(const std::string& source, std::span<const std::string> files, 
   std::vector<std::string> problems;
   if (!readDocument(text, characters, problems)) return report(problems, errors);
   if (!openRoster(files, roster::Access::createIfMissing, errors)) return 1;
-  if (!placeCharacters(characters, problems)) return report(problems, errors);
+  if (!placeCharacters(characters, problems, replace)) return report(problems, errors);
   switch (roster::writeRoster(reason)) {
   case roster::SaveResult::ok: return 0;
   case roster::SaveResult::backupFailed:

@@ -19,8 +19,9 @@ int listRoster(std::span<const std::string> files, std::ostream& out, std::ostre
 int exportRoster(std::span<const std::string> files, std::ostream& out, std::ostream& errors);
 
 // source: the document's file, or "-" for `in`. The roster is written only when the whole
-// document is valid and fits; a roster that does not exist yet is created.
+// document is valid and fits; a roster that does not exist yet is created. `replace`:
+// the roster becomes the document's characters alone.
 int importRoster(const std::string& source, std::span<const std::string> files,
-                 std::istream& in, std::ostream& errors);
+                 std::istream& in, std::ostream& errors, bool replace = false);
 
 } // namespace cli

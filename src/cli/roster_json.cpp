@@ -14,6 +14,7 @@
 
 #include "cli/json_syntax.h"
 #include "vt/cp437.h"
+#include "roster/character_slots.h"
 #include "roster/roster.h"
 
 namespace cli {
@@ -342,12 +343,29 @@ void readObjects(CharacterRecord& r, const Json& value, const std::string& path,
   }
 }
 
+// A new character's current values equal its maximums, as the sheet's dialogs leave them:
+// a maximum the document gives carries its current value along unless that is given too.
+void currentsFollowMaximums(CharacterRecord& r, const Json& c) {
+  if (c.contains("level") && !c.contains("currentLevel")) r.setCurLevel(r.level());
+  if (c.contains("maxHP") && !c.contains("currentHP")) r.setCurHP(r.maxHP());
+  if (c.contains("maxSP") && !c.contains("currentSP")) r.setCurSP(r.maxSP());
+  if (!c.contains("abilities") || !c["abilities"].is_object()) return;
+  const auto keys = keysOf(roster::abilityNames);
+  for (std::size_t k = 0; k < tableEntries; ++k) {
+    const auto given = c["abilities"].find(keys[k]);
+    if (given == c["abilities"].end() || !given->is_object()) continue;
+    if (given->contains("max") && !given->contains("current"))
+      r.setCurAbility(int(k + 1), r.maxAbility(int(k + 1)));
+  }
+}
+
 // The raw bytes first, then every named field over them.
 void readCharacter(const Json& c, const std::string& path, ImportedCharacter& out,
                    Problems& problems) {
   if (!readObject(c, path, characterKeys, problems)) return;
   const std::size_t before = problems.size();
   CharacterRecord& r = out.record;
+  r = roster::newCharacter();
   if (c.contains("raw")) readRaw(r, c["raw"], at(path, "raw"), problems);
   // Without its raw bytes nothing tells which values the record held.
   if (problems.size() != before) return;
@@ -375,6 +393,7 @@ void readCharacter(const Json& c, const std::string& path, ImportedCharacter& ou
   if (c.contains("spellLevels"))
     readSpellLevels(r, c["spellLevels"], at(path, "spellLevels"), problems);
   if (c.contains("objects")) readObjects(r, c["objects"], at(path, "objects"), problems);
+  if (!c.contains("raw")) currentsFollowMaximums(r, c);
   if (problems.size() == before && !r.occupied())
     fail(problems, path, "has no name (a record whose first byte is 0 is an empty slot)");
 }
@@ -439,8 +458,18 @@ bool readDocument(std::string_view text, std::vector<ImportedCharacter>& charact
   return false;
 }
 
-bool placeCharacters(const std::vector<ImportedCharacter>& characters, Problems& problems) {
+bool placeCharacters(const std::vector<ImportedCharacter>& characters, Problems& problems,
+                     bool replace) {
+  if (replace && characters.empty()) {
+    fail(problems, "characters",
+         "--replace needs one character at least (a roster without any cannot be edited)");
+    return false;
+  }
   roster::Roster placed = roster::roster();
+  if (replace) {
+    placed.slots = {};
+    placed.recordCount = 0;
+  }
   const auto extendTo = [&placed](int slot) {
     for (int s = placed.recordCount + 1; s < slot; ++s) placed.slots[std::size_t(s - 1)] = {};
     placed.recordCount = uint8_t(std::max<int>(placed.recordCount, slot));

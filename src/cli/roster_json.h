@@ -16,7 +16,8 @@ namespace cli {
 std::string exportDocument();
 
 // One character of a document: the record it makes and the slot it asks for (0: the first
-// empty slot, else after the last record).
+// empty slot, else after the last record). Without raw bytes the record starts as the
+// editor's new character does.
 struct ImportedCharacter {
   int slot = 0;
   roster::CharacterRecord record;
@@ -29,9 +30,11 @@ bool readDocument(std::string_view text, std::vector<ImportedCharacter>& charact
                   std::vector<std::string>& problems);
 
 // Puts the characters into the in-memory roster: those with a slot first, replacing what
-// the slot held, then the others in document order. When they do not all fit, false with
-// the problems and the roster as it was.
+// the slot held, then the others in document order. `replace` empties every slot first,
+// so the roster holds the document's characters alone; a document without one is then
+// refused, since the editor cannot open a roster without characters. When they do not
+// all fit, false with the problems and the roster as it was.
 bool placeCharacters(const std::vector<ImportedCharacter>& characters,
-                     std::vector<std::string>& problems);
+                     std::vector<std::string>& problems, bool replace = false);
 
 } // namespace cli

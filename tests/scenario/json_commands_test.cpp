@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/command_line.h"
+#include "roster/character_slots.h"
 #include "roster/roster.h"
 #include "run_editor.h"
 #include "sample_data.h"
@@ -184,12 +185,16 @@ TEST(JsonImport, DocumentsChangeTheBytesTheyNameOrNothingAtAll) {
     r = ann;
     r.setGold(5000);
   });
+  // A character without raw bytes starts as the editor's new character does.
   const CharacterRecord cid = made([](CharacterRecord& r) {
+    r = roster::newCharacter();
     r.setName("Cid");
     r.setRace(2);
     r.setCharClass(3);
     r.setLevel(3);
+    r.setCurLevel(3);
     r.setMaxHP(20);
+    r.setCurHP(20);
   });
   const CharacterRecord aerwen = made([](CharacterRecord& r) {
     r = bob;
@@ -262,6 +267,124 @@ TEST(JsonImport, DocumentsChangeTheBytesTheyNameOrNothingAtAll) {
       EXPECT_EQ(dir.read("ROSTER.CHR"), baseRoster());
     }
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"ROSTER.CHR"}) << "no file left behind";
+  }
+}
+
+// A character without raw bytes starts from the editor's new character, each field at the
+// least value its dialog accepts, objects empty; a maximum the document gives brings its
+// current value along, as the sheet's dialogs do.
+TEST(JsonImport, ACharacterWithoutRawStartsAsANewOneInTheEditor) {
+  const auto newbie = [](const std::function<void(CharacterRecord&)>& more) {
+    CharacterRecord r;
+    r.bytes.fill(0);
+    r.bytes[0] = 'N', r.bytes[1] = 'e', r.bytes[2] = 'w';
+    r.bytes[73] = r.bytes[72] = 1; // level, current level
+    r.bytes[32] = r.bytes[34] = 1; // max and current hit points (low bytes)
+    r.bytes[83] = 1;               // attacks
+    for (int k = 0; k < 8; ++k) r.bytes[41 + 2 * k] = 64; // every object slot empty
+    more(r);
+    return r;
+  };
+  const struct {
+    const char* what;
+    std::string character;
+    CharacterRecord expected;
+  } cases[] = {
+      {"a name alone", R"({"name": "New"})", newbie([](CharacterRecord&) {})},
+      {"maximums carry their current values",
+       R"({"name": "New", "level": 4, "maxHP": 30, "maxSP": 6,
+           "abilities": {"iq": {"max": 17}, "luck": {"max": 9, "current": 2}}})",
+       newbie([](CharacterRecord& r) {
+         r.setLevel(4), r.setCurLevel(4), r.setMaxHP(30), r.setCurHP(30);
+         r.setMaxSP(6), r.setCurSP(6);
+         r.setMaxAbility(2, 17), r.setCurAbility(2, 17);
+         r.setMaxAbility(5, 9), r.setCurAbility(5, 2);
+       })},
+      {"a current value given stays as given",
+       R"({"name": "New", "maxHP": 30, "currentHP": 12, "currentLevel": 0})",
+       newbie([](CharacterRecord& r) { r.setMaxHP(30), r.setCurHP(12), r.setCurLevel(0); })},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("ROSTER.CHR", baseRoster());
+    const Ran ran = vantor({"--import", "-"}, header(c.character));
+    EXPECT_EQ(ran.status, 0) << ran.errors;
+    EXPECT_EQ(dir.read("ROSTER.CHR"), samples::rosterFile({ann, c.expected, bob}));
+  }
+  // The defaults are the least values: a document may not go below them.
+  dir.write("ROSTER.CHR", baseRoster());
+  const Ran low = vantor({"--import", "-"}, header(R"({"name": "New", "level": 0})"));
+  EXPECT_EQ(low.status, 1);
+  EXPECT_EQ(low.errors, "vantor: characters[0].level: 0 is out of range (1 to 99)\n");
+  EXPECT_EQ(dir.read("ROSTER.CHR"), baseRoster());
+}
+
+// --replace: the roster becomes the document, so a new slot moves a character and leaving
+// one out deletes it; without it the same documents keep what the roster had.
+TEST(JsonImport, ReplaceMakesTheRosterExactlyTheDocument) {
+  const auto edit = [](std::function<void(Json&)> change) {
+    return edited(std::move(change));
+  };
+  const CharacterRecord cid = made([](CharacterRecord& r) {
+    r = roster::newCharacter();
+    r.setName("Cid");
+  });
+  const struct {
+    const char* what;
+    std::function<std::string(const std::string&)> document;
+    std::vector<CharacterRecord> withReplace, without;
+  } cases[] = {
+      {"Ann moves behind Bob", edit([](Json& d) { d["characters"][0]["slot"] = 5; }),
+       {bob, ann}, {ann, bob, ann}},
+      {"Ann left out is deleted", edit([](Json& d) { d["characters"].erase(0); }), {bob},
+       {ann, bob}},
+      {"a character without a slot fills the first gap",
+       edit([](Json& d) { d["characters"].push_back({{"name", "Cid"}}); }), {ann, cid, bob},
+       {ann, cid, bob}},
+      {"a slot past the end", literal(header(R"({"slot": 9, "name": "Cid"})")), {cid},
+       {ann, bob, cid}},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool replace : {true, false}) {
+      dir.write("ROSTER.CHR", baseRoster());
+      const std::string document = c.document(exported("ROSTER.CHR"));
+      std::vector<std::string> args = {"--import", "-"};
+      if (replace) args.insert(args.begin(), "--replace");
+      const Ran ran = vantor(args, document);
+      EXPECT_EQ(ran.status, 0) << ran.errors;
+      EXPECT_EQ(dir.read("ROSTER.CHR"), samples::rosterFile(replace ? c.withReplace : c.without))
+          << "replace " << replace;
+    }
+  }
+  // All or nothing: a document with a fault, or one that would leave no character,
+  // changes nothing.
+  const struct {
+    std::string document;
+    std::string errors;
+  } refused[] = {
+      {header(R"({"slot": 2, "name": "Cid"}, {"name": "Dee", "gold": -1})"),
+       "vantor: characters[1].gold: -1 is out of range (0 to 2147483647)\n"},
+      {header(""), "vantor: characters: --replace needs one character at least (a roster "
+                   "without any cannot be edited)\n"},
+  };
+  for (const auto& r : refused) {
+    dir.write("ROSTER.CHR", baseRoster());
+    const Ran ran = vantor({"--import", "-", "--replace"}, r.document);
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.errors, r.errors);
+    EXPECT_EQ(dir.read("ROSTER.CHR"), baseRoster());
+  }
+  // Only --import takes it.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--replace"}, {"--replace", "--list"}, {"--export", "--replace"}}) {
+    const Ran ran = vantor(args);
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.errors, "vantor: --replace goes with --import only\n"
+                          "Usage: vantor [OPTION]... [FILE]\n");
+    EXPECT_EQ(dir.read("ROSTER.CHR"), baseRoster());
   }
 }
 
