@@ -336,3 +336,43 @@ TEST(PickList, WindowsWithoutRoomForMarkOrText) {
 }
 
 } // namespace
+
+namespace {
+
+// A caller may name further keys that end a call: printable characters come back as
+// themselves, the named extended keys as 256 + scan code; the rest stays as it was.
+TEST(PickList, EndingKeysACallerNames) {
+  const uint8_t extra[] = {scan::insert, scan::del};
+  const EndingKeys ending{true, extra};
+  const struct {
+    KeyPress key;
+    uint16_t returns; // 0: handled inside, the Esc after it ends the call
+  } cases[] = {
+      {charKey('a'), 'a'},     {charKey('Z'), 'Z'},  {charKey(' '), ' '},
+      {charKey(255), 255},     {scanKey(scan::insert), 256 + scan::insert},
+      {scanKey(scan::del), 256 + scan::del},        {scanKey(scan::f5), 256 + scan::f5},
+      {charKey(13), 13},       {scanKey(scan::right), 0},
+  };
+  const auto items = numberedItems(5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.returns);
+    prepareWindow(5);
+    ScriptedBackend backend;
+    backend.key(c.key).esc();
+    attachBackend(&backend);
+    Call call{0, 2, 1};
+    pickFromList(items, 12, 5, call.selected, call.top, call.key, Redraw::none, ending);
+    attachBackend(nullptr);
+    EXPECT_EQ(call.key, c.returns ? c.returns : 27);
+    EXPECT_EQ(call.selected, 2);
+    // Without them the same keys are what they always were.
+    prepareWindow(5);
+    ScriptedBackend plain;
+    plain.key(c.key).esc();
+    const Call before = runList(items, 5, 1, 2, plain);
+    const bool usual = c.returns == 13 || c.returns == 256 + scan::f5;
+    EXPECT_EQ(before.key, usual ? c.returns : 27);
+  }
+}
+
+} // namespace
