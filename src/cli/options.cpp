@@ -68,6 +68,12 @@ Options parseOptions(std::span<const std::string> args) {
     if (options.action != Action::edit && options.action != action)
       return stop(Action::misuse, {}, "--list, --export and --import cannot be given together");
     if (action == Action::importJson) {
+      // "--import --replace JSON" reads as it is meant; a document of that name is
+      // still "./--replace".
+      if (next + 1 < args.size() && args[next + 1] == "--replace") {
+        options.replace = true;
+        ++next;
+      }
       if (next + 1 == args.size())
         return stop(Action::misuse, {},
                     "--import needs a JSON document: a file, or - for "

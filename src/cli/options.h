@@ -28,7 +28,8 @@ struct Options {
 // or after the file names, in their exact forms only; "--" ends them, and "-" alone is a
 // file name. -h and -V take effect at once, and so does an argument that starts with "-"
 // and is no option, or a misuse: nothing after them is looked at. --import takes the
-// argument after it as its document, whatever it looks like. Of --list, --export and
+// argument after it as its document, whatever it looks like, but for "--replace", which
+// it takes as that option and its document after it. Of --list, --export and
 // --import only one may be given (--list and --export as often as one likes, --import once);
 // --replace only with --import.
 Options parseOptions(std::span<const std::string> args);

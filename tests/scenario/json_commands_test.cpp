@@ -351,8 +351,9 @@ TEST(JsonImport, ReplaceMakesTheRosterExactlyTheDocument) {
     for (const bool replace : {true, false}) {
       dir.write("ROSTER.CHR", baseRoster());
       const std::string document = c.document(exported("ROSTER.CHR"));
+      // The option right after --import, as the usage shows it, or anywhere else.
       std::vector<std::string> args = {"--import", "-"};
-      if (replace) args.insert(args.begin(), "--replace");
+      if (replace) args.insert(args.begin() + (c.what[0] == 'A' ? 1 : 0), "--replace");
       const Ran ran = vantor(args, document);
       EXPECT_EQ(ran.status, 0) << ran.errors;
       EXPECT_EQ(dir.read("ROSTER.CHR"), samples::rosterFile(replace ? c.withReplace : c.without))
