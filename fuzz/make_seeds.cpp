@@ -151,6 +151,19 @@ std::vector<Bytes> programSeeds() {
   big.raw(Bytes(50, 0x11)).objectFile(300, {});
   seeds.push_back(big.ch(27).ch('V').repeat(33).scan(scan::pgDn).ch('O').ch(13).repeat(33)
                       .scan(scan::pgDn).ch(13).ch(27).ch(27).scan(scan::f2).scan(scan::altX).bytes());
+  // The character list: a new character with its race and class, a copy, a delete undone
+  // and redone, a letter and Enter; then the list over the sheet, a delete declined, the
+  // save.
+  seeds.push_back(plain().ch(27).scan(scan::f3).scan(scan::insert).text("Newt\r")
+                      .scan(scan::down).ch(13).scan(scan::down).ch(13).scan(scan::f5)
+                      .scan(scan::up).scan(scan::del).ch('y').ch(26).ch(25).ch('f').ch(13)
+                      .scan(scan::f3).scan(scan::end).scan(scan::del).ch('n').ch(13).ch(27)
+                      .scan(scan::f2).scan(scan::altX).bytes());
+  // A full roster: Ins and F5 say so; a delete makes room for a copy.
+  Encoder full(0, 20, 0, 0, false, 100, 0);
+  seeds.push_back(full.ch(27).scan(scan::f3).scan(scan::insert).ch(' ').scan(scan::f5).ch(' ')
+                      .scan(scan::del).ch('y').scan(scan::f5).ch(26).ch(26).ch(27)
+                      .scan(scan::altX).ch('N').bytes());
   // Refused at start-up: read-only roster, and one with no character.
   seeds.push_back(Encoder(0, 0, 0, 0, true, 1, 0).record(character("Ro")).ch(27).bytes());
   seeds.push_back(Encoder(0, 0, 0, 0, false, 1, 10).record(recordBytes(samples::emptyRecord()))

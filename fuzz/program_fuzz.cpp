@@ -3,11 +3,13 @@
 // scripted backend and the files held in memory (memory_files.h). A checking backend
 // looks at the program's state every time it asks for a key and aborts on the first
 // broken invariant.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "editor/main_screen.h"
 #include "memory_files.h"
 #include "program_input.h"
+#include "roster/character_slots.h"
 #include "roster/roster.h"
 #include "roster/titles.h"
 #include "run_editor.h"
@@ -54,6 +57,7 @@ bool rowShows(int y, std::string_view text, bool whole) {
 // the undefined-behaviour checks of each step cost more than the comparison and keep it
 // from being vectorised.
 using Slots = std::array<roster::CharacterRecord, roster::rosterCapacity>;
+using Record = std::array<uint8_t, roster::recordSize>;
 static_assert(sizeof(Slots) == roster::rosterCapacity * roster::recordSize); // no padding
 __attribute__((no_sanitize("address", "undefined"))) bool sameSlots(const Slots& a, const Slots& b) {
   const auto* x = reinterpret_cast<const uint8_t*>(a.data());
@@ -86,7 +90,13 @@ struct Watcher {
   bool loaded = false;
   std::array<roster::CharacterRecord, roster::rosterCapacity> initial{};
   std::array<roster::CharacterRecord, roster::rosterCapacity> saved{};
-  uint8_t recordCount = 0;
+  // What each slot's record is checked against: as loaded, until the character list made,
+  // copied or deleted a whole record there, or an undo or redo brought one of its own
+  // earlier records back; then that record.
+  std::array<roster::CharacterRecord, roster::rosterCapacity> base{};
+  std::array<std::set<Record>, roster::rosterCapacity> pastRecords; // each slot's, checked
+  std::set<Record> everSeen; // every record any slot held, each checked when it appeared
+  uint8_t recordCount = 0; // as loaded: a new character may raise it
   Bytes onDisk;
   int savesSeen = 0;
   Slots lastLooked{};
@@ -96,8 +106,12 @@ struct Watcher {
 
   void afterLoad() {
     loaded = true;
-    initial = saved = roster::roster().slots;
+    initial = saved = base = lastLooked = roster::roster().slots;
     recordCount = roster::roster().recordCount;
+    for (std::size_t i = 0; i < roster::rosterCapacity; ++i) {
+      pastRecords[i].insert(initial[i].bytes);
+      everSeen.insert(initial[i].bytes);
+    }
     onDisk = scenario.roster;
     checkLoad();
   }
@@ -158,9 +172,35 @@ struct Watcher {
     }
   }
 
+  // A new character as Ins makes it, before its race and class are chosen: the least
+  // values, empty object slots, zeros, and a name of 1 to 13 characters.
+  static bool newCharacter(const roster::CharacterRecord& now) {
+    const auto end = std::find(now.bytes.begin(), now.bytes.begin() + 14, uint8_t(0));
+    if (end == now.bytes.begin() || end == now.bytes.begin() + 14) return false;
+    roster::CharacterRecord fresh = roster::newCharacter();
+    std::copy(now.bytes.begin(), end, fresh.bytes.begin());
+    return fresh.bytes == now.bytes;
+  }
+
+  // Whole records placed since the last look become their slot's base: one that slot held
+  // before, a copy of one any slot held into an empty slot, a new character into an empty
+  // slot, or a deleted slot's zeros.
+  void noteWholeRecords(const Slots& now) {
+    for (std::size_t i = 0; i < roster::rosterCapacity; ++i) {
+      const roster::CharacterRecord &n = now[i], &before = lastLooked[i];
+      if (n.bytes == before.bytes) continue;
+      const bool zeros = std::all_of(n.bytes.begin(), n.bytes.end(), [](uint8_t b) { return b == 0; });
+      if (pastRecords[i].count(n.bytes) || (before.occupied() && zeros) ||
+          (!before.occupied() && (everSeen.count(n.bytes) || newCharacter(n))))
+        base[i] = n;
+      pastRecords[i].insert(n.bytes);
+      everSeen.insert(n.bytes);
+    }
+  }
+
   void checkRoster() {
     const roster::Roster& r = roster::roster();
-    FUZZ_REQUIRE(r.recordCount == recordCount);
+    FUZZ_REQUIRE(r.recordCount >= recordCount && r.recordCount <= roster::rosterCapacity);
     FUZZ_REQUIRE(r.currentIndex >= 1 && r.currentIndex <= r.recordCount);
     FUZZ_REQUIRE(roster::isOccupied(r.currentIndex));
     // The slots' rules depend on the slots, the loaded and the saved records alone: when
@@ -171,6 +211,7 @@ struct Watcher {
       return;
     }
     lookAgain = false;
+    noteWholeRecords(r.slots);
     lastLooked = r.slots;
     unsavedChange = slotsDiffer(r);
     if (unsavedChange) FUZZ_REQUIRE(r.modified); // a change not yet saved is always marked
@@ -180,11 +221,12 @@ struct Watcher {
     bool differs = false;
     for (std::size_t i = 0; i < roster::rosterCapacity; ++i) {
       const auto& now = r.slots[i];
-      const auto& was = initial[i];
+      const auto& was = base[i];
       // Unchanged since loading and since the last save: every rule below holds.
       if (now.bytes == was.bytes && was.bytes == saved[i].bytes) continue;
-      if (int(i) >= recordCount || !was.occupied()) { // never shown, never edited
+      if (int(i) >= r.recordCount || !was.occupied()) { // never shown, never edited
         FUZZ_REQUIRE(now.bytes == was.bytes);
+        differs = differs || saved[i].occupied(); // a character deleted since the save
         continue;
       }
       FUZZ_REQUIRE(now.occupied());
