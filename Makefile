@@ -110,3 +110,43 @@ deb:
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(DEB_BUILD) scratch
+
+# ---- The browser edition (src/platform/web/, web/, docs/WEB.md) ----------------------
+# `make web` builds the static site in dist/web/ with Debian's emscripten and the page's
+# npm packages (web/package-lock.json); `make web-run` serves it on 127.0.0.1;
+# `make web-test` runs the browser tests in Debian's headless Chromium (part of `make
+# test`); `make web-bench` measures the page (part of `make bench`).
+WEB_BUILD ?= build-web
+WEB_DIST ?= dist/web
+WEB_PORT ?= 8024
+WEB_NODE = NODE_PATH=/usr/share/nodejs
+WEB_PAGE = web/index.html web/vantor.css web/vantor-page.js
+
+.PHONY: web-deps web web-run web-test web-bench
+
+web-deps:
+	@sh scripts/install-deps.sh web
+	@test -d web/node_modules/@xterm/xterm -a web/node_modules/.package-lock.json -nt web/package-lock.json || \
+	  (cd web && npm ci --no-audit --no-fund)
+
+$(WEB_BUILD)/build.ninja:
+	$(WEB_NODE) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOR_PLATFORM=web
+
+web: web-deps $(WEB_BUILD)/build.ninja
+	$(WEB_NODE) cmake --build $(WEB_BUILD) -j $(JOBS)
+	rm -rf $(WEB_DIST) && mkdir -p $(WEB_DIST)/examples
+	cp $(WEB_PAGE) $(WEB_BUILD)/vantor.js $(WEB_BUILD)/vantor.wasm $(WEB_DIST)/
+	cp web/node_modules/@xterm/xterm/lib/xterm.js web/node_modules/@xterm/xterm/css/xterm.css $(WEB_DIST)/
+	node $(WEB_BUILD)/make-samples.js $(WEB_DIST)/examples
+
+web-run: web
+	@echo "vantor in the browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl-C ends)"
+	cd $(WEB_DIST) && /usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+# The native build's binary is what the page's screens and saves are compared with.
+web-test: web build
+	$(WEB_NODE) node web/tests/browser_test.js --dist $(WEB_DIST) --vantor $(BUILD)/vantor \
+	  --samples $(BUILD)/make-samples --junit $(abspath $(WEB_BUILD))/results-browser.xml
+
+web-bench: web
+	node web/tests/page_bench.js --dist $(WEB_DIST)
