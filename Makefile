@@ -2,6 +2,7 @@
 # `make run` needs only the packages that build the editor; `make test` installs the
 # rest, builds everything again with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs the tests there and runs every fuzz target briefly,
+# runs the browser edition's tests in headless Chromium (the web block at the end),
 # and ends with one line that counts the tests of all three runs.
 # `make fuzz` runs the fuzz targets for FUZZ_SECONDS each and a storm of STORM_KEYS keys
 # on the real binary (see docs/RELIABILITY.md);
@@ -56,6 +57,7 @@ test: test-build
 	  --output-junit $(abspath $(BUILD))/results-tests.xml || status=1; \
 	$(MAKE) --no-print-directory sanitize || status=1; \
 	$(MAKE) --no-print-directory fuzz-smoke || status=1; \
+	$(MAKE) --no-print-directory web-test || status=1; \
 	python3 scripts/test_total.py $(RESULTS) || status=1; \
 	exit $$status
 
@@ -89,10 +91,12 @@ storm: san-build
 	python3 scripts/storm.py --binary $(SAN_BUILD)/vantor --make-samples $(SAN_BUILD)/make-samples \
 	  --keys $(STORM_KEYS) $(if $(STORM_SEED),--seed $(STORM_SEED))
 
-# Bytes sent to the terminal per key, the title screen's cost, start-up and memory.
+# Bytes sent to the terminal per key, the title screen's cost, start-up and memory; then
+# the browser edition's page.
 bench: build
 	python3 bench/run_bench.py --vantor $(BUILD)/vantor --samples $(BUILD)/make-samples \
 	  --minimal $(BUILD)/bench/minimal-curses --fixed-reply $(BUILD)/bench/fixed-reply $(BENCH_ARGS)
+	$(MAKE) --no-print-directory web-bench
 
 # Configured afresh without a build type, so optimised, with Debian's hardening flags,
 # without the tests, and with the shared libraries that Debian keeps up to date. lintian
@@ -109,7 +113,7 @@ deb:
 	cp $(DEB_BUILD)/vantor_*.deb .
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(DEB_BUILD) scratch
+	rm -rf $(BUILD) $(SAN_BUILD) $(DEB_BUILD) $(WEB_BUILD) dist scratch
 
 # ---- The browser edition (src/platform/web/, web/, docs/WEB.md) ----------------------
 # `make web` builds the static site in dist/web/ with Debian's emscripten and the page's
@@ -123,6 +127,7 @@ WEB_NODE = NODE_PATH=/usr/share/nodejs
 WEB_PAGE = web/index.html web/vantor.css web/vantor-page.js
 
 .PHONY: web-deps web web-run web-test web-bench
+RESULTS += $(abspath $(WEB_BUILD))/results-browser.xml
 
 web-deps:
 	@sh scripts/install-deps.sh web

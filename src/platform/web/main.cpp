@@ -2,6 +2,7 @@
 // it chose (the roster's name, -b, --export...) and the program runs it as on any system.
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,14 @@
 // would be lost.
 extern "C" EMSCRIPTEN_KEEPALIVE int vantor_unsaved() { return roster::roster().modified ? 1 : 0; }
 
+// A main that waited for the page returns to nobody: the runtime learns of the end, and
+// the page of the status, only through exit.
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  platform::WebBackend backend;
-  return cli::runCommandLine(args, backend);
+  int status = 0;
+  {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    platform::WebBackend backend;
+    status = cli::runCommandLine(args, backend);
+  }
+  std::exit(status);
 }
