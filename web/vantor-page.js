@@ -391,5 +391,7 @@
       return lines;
     },
   };
-  status("Open your game folder, or try the examples.");
+  // A link to the page with #examples opens them at once.
+  if (location.hash === "#examples") window.vantorPage.openExamples();
+  else status("Open your game folder, or try the examples.");
 })();
