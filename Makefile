@@ -3,7 +3,7 @@
 # rest, builds everything again with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs the tests there and runs every fuzz target briefly,
 # runs the browser edition's tests in headless Chromium (the web block at the end),
-# and ends with one line that counts the tests of all three runs.
+# and ends with one line that counts the tests of all four runs.
 # `make fuzz` runs the fuzz targets for FUZZ_SECONDS each and a storm of STORM_KEYS keys
 # on the real binary (see docs/RELIABILITY.md);
 # `make deb` builds the Debian package vantor_VERSION_ARCH.deb here and checks it.
