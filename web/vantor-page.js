@@ -321,7 +321,10 @@
     $("open-folder").onclick = async () => {
       let handle;
       try { handle = await window.showDirectoryPicker({ id: "vantor-game", mode: "readwrite" }); }
-      catch (_) { return; } // the player cancelled
+      catch (e) {
+        if (e.name !== "AbortError") status(`That folder cannot be opened: ${e.message}`);
+        return; // or the player cancelled
+      }
       await remember(handle);
       await openHandle(handle);
     };

@@ -54,6 +54,44 @@ class Native {
     const lines = this.tmux("capture-pane", "-p", "-t", "main").split("\n");
     return [...lines, ...Array(25).fill("")].slice(0, 25).map((l) => l.padEnd(80));
   }
+  // Each cell's colours as [foreground, background, reverse]: palette indices, -1 for
+  // the terminal's own; from tmux's capture with its SGR sequences.
+  colours() {
+    const text = this.tmux("capture-pane", "-p", "-e", "-t", "main");
+    const rows = [];
+    let fg = -1, bg = -1, rev = false;
+    for (const line of (text.split("\n").concat(Array(25).fill(""))).slice(0, 25)) {
+      const row = [];
+      for (let i = 0; i < line.length; i++) {
+        if (line[i] === "\x1b" && line[i + 1] === "[") {
+          const end = line.indexOf("m", i);
+          const ps = line.slice(i + 2, end).split(";").map((v) => Number(v || 0));
+          for (let k = 0; k < ps.length; k++) {
+            const v = ps[k];
+            if (v === 0) { fg = -1; bg = -1; rev = false; }
+            else if (v === 7) rev = true;
+            else if (v === 27) rev = false;
+            else if (v >= 30 && v <= 37) fg = v - 30;
+            else if (v >= 90 && v <= 97) fg = v - 90 + 8;
+            else if (v >= 40 && v <= 47) bg = v - 40;
+            else if (v >= 100 && v <= 107) bg = v - 100 + 8;
+            else if (v === 39) fg = -1;
+            else if (v === 49) bg = -1;
+            else if ((v === 38 || v === 48) && ps[k + 1] === 5) { if (v === 38) fg = ps[k + 2]; else bg = ps[k + 2]; k += 2; }
+          }
+          i = end;
+          continue;
+        }
+        if (line[i] === "\x1b") { i += 1; continue; } // a character set switch
+        const code = line.codePointAt(i);
+        if (code > 0xffff) i++;
+        row.push([fg, bg, rev]);
+      }
+      while (row.length < 80) row.push([fg, bg, rev]);
+      rows.push(row);
+    }
+    return rows;
+  }
   async waitForText(text) {
     await h.waitFor(() => this.screen().join("\n").includes(text), `native "${text}"`);
   }
@@ -161,6 +199,31 @@ function sameScreen(pageRows, nativeRows, what) {
     assert.strictEqual(pageRows[y], nativeRows[y], `${what}: row ${y + 1} differs`);
 }
 
+// Each cell's colours in the page, as Native.colours gives them.
+async function pageColours(page) {
+  return page.evaluate(() => {
+    const b = window.vantorPage.term.buffer.active, rows = [];
+    for (let y = 0; y < 25; y++) {
+      const line = b.getLine(y), row = [];
+      for (let x = 0; x < 80; x++) {
+        const c = line.getCell(x);
+        row.push([c.isFgDefault() ? -1 : c.getFgColor(), c.isBgDefault() ? -1 : c.getBgColor(), !!c.isInverse()]);
+      }
+      rows.push(row);
+    }
+    return rows;
+  });
+}
+
+// Cells' colours equal, but for those `skip(x, y)` (1-based) leaves out.
+function sameColours(pageRows, nativeRows, what, skip = () => false) {
+  for (let y = 1; y <= 25; y++)
+    for (let x = 1; x <= 80; x++)
+      if (!skip(x, y))
+        assert.deepStrictEqual(pageRows[y - 1][x - 1], nativeRows[y - 1][x - 1],
+          `${what}: the colours of column ${x}, row ${y} differ`);
+}
+
 // The background of cell (x, y), 1-based, as xterm.js holds it: a palette index.
 async function background(page, x, y) {
   return page.evaluate((x, y) => {
@@ -177,10 +240,14 @@ async function sameJourney(steps, { backup = false } = {}) {
     await native.waitForText("Bard's Tale Construction Set");
     const page = await openPage(await samplesFor(native), { backup });
     sameScreen(await h.screenText(page), native.screen(), "the first frame");
+    // The title's colours cycle while it shows: the cells around it are compared.
+    const inTitle = (x, y) => y >= 7 && y <= 17 && x >= 22 && x <= 60;
+    sameColours(await pageColours(page), native.colours(), "the first frame", inTitle);
     for (const keys of steps) {
       await type(page, ...keys);
       await native.send(...keys);
       sameScreen(await h.screenText(page), native.screen(), `after ${keys.join(" ")}`);
+      sameColours(await pageColours(page), native.colours(), `after ${keys.join(" ")}`);
     }
     return { page, native };
   } catch (e) {
