@@ -30,7 +30,8 @@
   });
   term.open($("screen"));
 
-  // The biggest whole font size at which 80 x 25 cells fit the space under the bar.
+  // The biggest whole font size at which 80 x 25 cells fit the space under the bar: a
+  // first guess from the font's advance, then smaller until the rendered screen fits.
   function fitFont() {
     const probe = document.createElement("span");
     probe.style.cssText = `position:absolute;visibility:hidden;white-space:pre;font:100px ${fontFamily}`;
@@ -39,8 +40,14 @@
     const cellWidth = probe.getBoundingClientRect().width / 80 / 100;
     probe.remove();
     const area = $("screen").getBoundingClientRect();
-    const size = Math.floor(Math.min(area.width / (80 * cellWidth), area.height / (25 * 1.17)));
-    term.options.fontSize = Math.max(6, size);
+    let size = Math.floor(Math.min(area.width / (80 * cellWidth), area.height / (25 * 1.15)));
+    const shown = term.element.querySelector(".xterm-screen");
+    for (let tries = 0; tries < 8; tries++) {
+      term.options.fontSize = Math.max(6, size);
+      const r = shown.getBoundingClientRect();
+      if (size <= 6 || (r.width <= area.width && r.height <= area.height)) break;
+      size -= 1;
+    }
   }
   fitFont();
   window.addEventListener("resize", fitFont);
@@ -385,8 +392,8 @@
     term, timing, downloads: [],
     running: () => editorRunning,
     openHandle: (handle) => openFolder(new HandleFolder(handle)),
-    openMemory: (name, files) => openFolder(new MemoryFolder(name, files)),
     openExamples: async () => openFolder(await examplesFolder()),
+    remember,
     runCommand, HandleFolder,
     screenText: () => {
       const b = term.buffer.active, lines = [];

@@ -21,7 +21,7 @@ const vantor = path.resolve(args.vantor || "build/vantor");
 const makeSamples = path.resolve(args.samples || "build/make-samples");
 
 const CHANGED = " ROSTER.CHR changed on disk since it was read. Overwrite? (Y/N)";
-const GOLD_OFFSET = 0x10; // not relied on for meaning: any byte the game may have changed
+const CHANGED_BYTE = 0x10; // any byte of the first record: the game's change, whatever it means
 
 // ---- the native binary in tmux ------------------------------------------------------
 
@@ -151,28 +151,23 @@ async function samplesFor(native) {
 
 // A fresh page with the OPFS folder holding `files` (name -> byte array), opened as the
 // game folder.
-async function openPage(files, { backup = false, memory = false } = {}) {
+async function openPage(files, { backup = false } = {}) {
   const page = await browser.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   page.errors = errors;
   await page.goto(site.url);
-  await page.evaluate(async (files, backup, memory) => {
+  await page.evaluate(async (files, backup) => {
     const root = await navigator.storage.getDirectory();
     for await (const name of root.keys()) await root.removeEntry(name);
     document.getElementById("backup").checked = backup;
-    if (memory) {
-      const map = new Map(Object.entries(files).map(([n, b]) => [n, { bytes: new Uint8Array(b), lastModified: 1 }]));
-      window.vantorPage.openMemory("opened files", map);
-      return;
-    }
     for (const [name, bytes] of Object.entries(files)) {
       const w = await (await root.getFileHandle(name, { create: true })).createWritable();
       await w.write(new Uint8Array(bytes));
       await w.close();
     }
     window.vantorPage.openHandle(root);
-  }, files, backup, memory);
+  }, files, backup);
   await h.waitForText(page, "Bard's Tale Construction Set");
   await settle(page);
   return page;
@@ -299,7 +294,7 @@ test("the game rewrites the roster: the changed-on-disk question, N keeps theirs
   const native = new Native();
   const original = native.read("ROSTER.CHR");
   const theirs = Buffer.from(original);
-  theirs[GOLD_OFFSET] ^= 0x5a;
+  theirs[CHANGED_BYTE] ^= 0x5a;
   const page = await openPage(await samplesFor(native), { backup: true });
   try {
     await type(page, "v", "PageDown", "h", "7", "7", "Enter", "Escape");
@@ -353,11 +348,19 @@ test("Esc then a letter, pressed at once, are two keys: not Alt and the letter",
   }
 });
 
-test("files opened without a folder: F2 downloads the roster under its name, the native save's bytes", async () => {
+test("without folder access: Open files, and F2 downloads the roster under its name, the native save's bytes", async () => {
   const native = new Native().start();
+  const page = await browser.newPage();
   try {
+    // A browser without the folder picker (Firefox, Safari).
+    await page.evaluateOnNewDocument(() => Object.defineProperty(window, "showDirectoryPicker", { value: undefined }));
+    await page.goto(site.url);
+    assert.ok(await page.$eval("#open-folder", (e) => e.hidden), "the folder button shows without folder access");
     await native.waitForText("Bard's Tale Construction Set");
-    const page = await openPage(await samplesFor(native), { memory: true });
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#open-files-label span")]);
+    await chooser.accept(["ROSTER.CHR", "WEAPONS.ITM", "ARMOUR.ITM"].map((n) => path.join(native.dir, n)));
+    await h.waitForText(page, "ROSTER.CHR");
+    await settle(page);
     const keys = ["v", "h", "5", "5", "Enter", "Escape", "F2"];
     await type(page, ...keys);
     await native.send(...keys);
@@ -366,9 +369,55 @@ test("files opened without a folder: F2 downloads the roster under its name, the
     assert.ok(Buffer.from(downloads[0].bytes).equals(native.read("ROSTER.CHR")),
       "the download differs from the native save");
     sameScreen(await h.screenText(page), native.screen(), "after the save");
-    await page.close();
   } finally {
     native.stop();
+    await page.close();
+  }
+});
+
+test("a folder with two rosters asks which; the one picked is edited", async () => {
+  const native = new Native();
+  const files = await samplesFor(native);
+  native.stop();
+  files["PARTY.CHR"] = files["ROSTER.CHR"];
+  const page = await browser.newPage();
+  try {
+    await page.goto(site.url);
+    await page.evaluate(async (files) => {
+      const root = await navigator.storage.getDirectory();
+      for await (const name of root.keys()) await root.removeEntry(name);
+      for (const [name, bytes] of Object.entries(files)) {
+        const w = await (await root.getFileHandle(name, { create: true })).createWritable();
+        await w.write(new Uint8Array(bytes));
+        await w.close();
+      }
+      window.vantorPage.openHandle(root);
+    }, files);
+    await page.waitForSelector("#choose-roster[open]");
+    const offered = await page.$$eval("#roster-names button", (bs) => bs.map((b) => b.textContent));
+    assert.deepStrictEqual(offered, ["PARTY.CHR", "ROSTER.CHR"]);
+    await page.click("#roster-names button[value='PARTY.CHR']");
+    await h.waitForText(page, "PARTY.CHR");
+    const nameRow = (await h.screenText(page))[2];
+    assert.ok(nameRow.includes("PARTY.CHR") && !nameRow.includes("ROSTER.CHR"), nameRow);
+  } finally {
+    await page.close();
+  }
+});
+
+test("the folder is remembered: the next visit reopens it with one click", async () => {
+  const native = new Native();
+  const page = await openPage(await samplesFor(native));
+  native.stop();
+  try {
+    await page.evaluate(async () => window.vantorPage.remember(await navigator.storage.getDirectory()));
+    await page.goto(site.url); // the next visit
+    await page.waitForSelector("#reopen-folder:not([hidden])");
+    assert.match(await page.$eval("#reopen-folder", (e) => e.textContent), /^Reopen/);
+    await page.click("#reopen-folder");
+    await h.waitForText(page, "ROSTER.CHR");
+  } finally {
+    await page.close();
   }
 });
 
