@@ -380,6 +380,12 @@
     term.focus();
   };
 
+  // The program's exit reaches the page as emscripten's ExitStatus thrown out of the wait
+  // it returned from; onExit has told the page already.
+  const isExit = (e) => e && e.name === "ExitStatus";
+  window.addEventListener("unhandledrejection", (e) => { if (isExit(e.reason)) e.preventDefault(); });
+  window.addEventListener("error", (e) => { if (isExit(e.error)) e.preventDefault(); });
+
   window.addEventListener("beforeunload", (event) => {
     if (editor && editor._vantor_unsaved && editor._vantor_unsaved()) {
       event.preventDefault();

@@ -512,8 +512,10 @@ test("closing the tab asks only while there are unsaved changes", async () => {
   await h.waitFor(() => asked === 1, "the question before closing", 3000);
 });
 
-test("Try the examples opens the bundled samples; a save downloads them", async () => {
+test("Try the examples opens the bundled samples; a save downloads them; Alt-X ends the editor", async () => {
   const page = await browser.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
   try {
     await page.goto(site.url);
     await page.click("#examples");
@@ -524,6 +526,11 @@ test("Try the examples opens the bundled samples; a save downloads them", async 
     await type(page, "Escape", "F2");
     const downloads = await page.evaluate(() => window.vantorPage.downloads);
     assert.deepStrictEqual(downloads.map((d) => d.name), ["ROSTER.CHR"]);
+    // Alt-X: saved, so the editor ends without a question, and the page says so.
+    await press(page, "M-x");
+    await h.waitFor(() => page.evaluate(() => !window.vantorPage.running()), "the editor's end");
+    assert.match(await page.$eval("#status", (e) => e.textContent), /The editor has ended/);
+    assert.deepStrictEqual(errors, []);
   } finally {
     await page.close();
   }
