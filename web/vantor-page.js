@@ -31,8 +31,13 @@
   term.open($("screen"));
 
   // The biggest whole font size at which 80 x 25 cells fit the space under the bar: a
-  // first guess from the font's advance, then smaller until the rendered screen fits.
-  function fitFont() {
+  // first guess from the font's advance, then scaled by the screen as xterm.js rendered it
+  // (a frame later) until it fits. Again whenever that space changes size.
+  const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+  let fitting = false, fitAgain = false;
+  async function fitFont() {
+    if (fitting) { fitAgain = true; return; }
+    fitting = true;
     const probe = document.createElement("span");
     probe.style.cssText = `position:absolute;visibility:hidden;white-space:pre;font:100px ${fontFamily}`;
     probe.textContent = "M".repeat(80);
@@ -42,15 +47,19 @@
     const area = $("screen").getBoundingClientRect();
     let size = Math.floor(Math.min(area.width / (80 * cellWidth), area.height / (25 * 1.15)));
     const shown = term.element.querySelector(".xterm-screen");
-    for (let tries = 0; tries < 8; tries++) {
+    for (let tries = 0; tries < 6; tries++) {
       term.options.fontSize = Math.max(6, size);
+      await nextFrame();
+      await nextFrame();
       const r = shown.getBoundingClientRect();
       if (size <= 6 || (r.width <= area.width && r.height <= area.height)) break;
-      size -= 1;
+      size = Math.min(size - 1, Math.floor(size * Math.min(area.width / r.width, area.height / r.height)));
     }
+    fitting = false;
+    if (fitAgain) { fitAgain = false; fitFont(); }
   }
   fitFont();
-  window.addEventListener("resize", fitFont);
+  new ResizeObserver(() => fitFont()).observe($("screen"));
 
   // Keys the editor uses that the browser would otherwise act on itself (help, find,
   // reload, the menu bar, undo in the page), kept while the screen has the focus.
