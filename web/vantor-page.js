@@ -227,6 +227,17 @@
     $("import-json-label").classList.toggle("disabled", !running);
   }
 
+  // The program is compiled once, while the page loads, and each run of the command line
+  // instantiates it afresh. A host that serves .wasm under another type gets it compiled
+  // from its bytes instead.
+  const compiled = WebAssembly.compileStreaming(fetch("vantor.wasm"))
+    .catch(() => fetch("vantor.wasm").then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
+  function instantiateWasm(imports, done) {
+    compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
+      .catch((e) => status(`The editor cannot start: ${e.message}`));
+    return {};
+  }
+
   // One run of the command line in an instance of its own. stdin: bytes for "-";
   // returns its exit status, standard output and standard error as bytes.
   async function runCommand(args, stdin) {
@@ -234,7 +245,7 @@
     let input = stdin ? Array.from(stdin) : [];
     return new Promise((resolve) => {
       const options = {
-        arguments: args, vantorHost: host, noExitRuntime: false,
+        arguments: args, vantorHost: host, noExitRuntime: false, instantiateWasm,
         preRun: [() => options.FS.init(() => (input.length ? input.shift() : null),
           (c) => { if (c !== null) out.push(c & 255); }, (c) => { if (c !== null) err.push(c & 255); })],
         onExit: (code) => resolve({ code, out: new Uint8Array(out), err: decoder.decode(new Uint8Array(err)) }),
@@ -254,7 +265,7 @@
     status(`${folder.name}: ${name}`);
     const errors = [];
     const options = {
-      arguments: args, vantorHost: host,
+      arguments: args, vantorHost: host, instantiateWasm,
       print: (line) => errors.push(line), printErr: (line) => errors.push(line),
       onExit: (code) => {
         setRunning(false);
@@ -364,11 +375,9 @@
   }
 
   async function examplesFolder() {
-    const files = new Map();
-    for (const name of ["ROSTER.CHR", "WEAPONS.ITM", "ARMOUR.ITM"]) {
-      const r = await fetch(`examples/${name}`);
-      files.set(name, { bytes: new Uint8Array(await r.arrayBuffer()), lastModified: Date.now() });
-    }
+    const names = ["ROSTER.CHR", "WEAPONS.ITM", "ARMOUR.ITM"];
+    const bodies = await Promise.all(names.map((n) => fetch(`examples/${n}`).then((r) => r.arrayBuffer())));
+    const files = new Map(names.map((n, i) => [n, { bytes: new Uint8Array(bodies[i]), lastModified: Date.now() }]));
     return new MemoryFolder("examples", files);
   }
   $("examples").onclick = async () => openFolder(await examplesFolder());
