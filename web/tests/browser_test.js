@@ -189,9 +189,26 @@ async function opfsNames(page) {
   });
 }
 
-function sameScreen(pageRows, nativeRows, what) {
+// The page's screen and the native binary's the same, row by row, once both have caught up
+// with the last key (each is waited for up to five seconds).
+async function sameScreen(page, native, what) {
+  let pageRows = [], nativeRows = [];
+  const same = async () => {
+    pageRows = await h.screenText(page);
+    nativeRows = native.screen();
+    return pageRows.every((row, y) => row === nativeRows[y]);
+  };
+  if (await h.waitFor(same, what).catch(() => false)) return;
   for (let y = 0; y < 25; y++)
     assert.strictEqual(pageRows[y], nativeRows[y], `${what}: row ${y + 1} differs`);
+}
+
+// The same bytes from both, once both have been written.
+async function sameBytes(pageBytes, nativeBytes, what) {
+  const same = async () => {
+    try { return (await pageBytes()).equals(nativeBytes()); } catch (_) { return false; }
+  };
+  assert.ok(await h.waitFor(same, what).catch(() => false), what);
 }
 
 // Each cell's colours in the page, as Native.colours gives them.
@@ -234,14 +251,14 @@ async function sameJourney(steps, { backup = false } = {}) {
   try {
     await native.waitForText("Bard's Tale Construction Set");
     const page = await openPage(await samplesFor(native), { backup });
-    sameScreen(await h.screenText(page), native.screen(), "the first frame");
+    await sameScreen(page, native, "the first frame");
     // The title's colours cycle while it shows: the cells around it are compared.
     const inTitle = (x, y) => y >= 7 && y <= 17 && x >= 22 && x <= 60;
     sameColours(await pageColours(page), native.colours(), "the first frame", inTitle);
     for (const keys of steps) {
       await type(page, ...keys);
       await native.send(...keys);
-      sameScreen(await h.screenText(page), native.screen(), `after ${keys.join(" ")}`);
+      await sameScreen(page, native, `after ${keys.join(" ")}`);
       sameColours(await pageColours(page), native.colours(), `after ${keys.join(" ")}`);
     }
     return { page, native };
@@ -269,9 +286,8 @@ test("the sheet, a new maximum and F2: the same screens and the same saved bytes
   const { page, native } = await sameJourney([["v"], ["PageDown"], ["h"], ["7", "7", "Enter"],
     ["Escape"], ["F2"]]);
   try {
-    await h.waitFor(() => native.read("ROSTER.CHR") && true, "native save");
-    const saved = await opfsRead(page, "ROSTER.CHR");
-    assert.ok(saved.equals(native.read("ROSTER.CHR")), "the saved roster differs from the native save");
+    await sameBytes(() => opfsRead(page, "ROSTER.CHR"), () => native.read("ROSTER.CHR"),
+      "the saved roster is the native save");
     assert.deepStrictEqual(await opfsNames(page), ["ARMOUR.ITM", "ROSTER.CHR", "WEAPONS.ITM"],
       "a save left something else in the folder");
     assert.deepStrictEqual(page.errors, []);
@@ -315,11 +331,11 @@ test("the game rewrites the roster: the changed-on-disk question, N keeps theirs
     native.start(["-b"]);
     await native.waitForText("Bard's Tale Construction Set");
     await native.send("v", "PageDown", "h", "7", "7", "Enter", "Escape", "F2");
-    assert.ok((await opfsRead(page, "ROSTER.CHR")).equals(native.read("ROSTER.CHR")),
-      "Y did not save the editor's roster");
+    await sameBytes(() => opfsRead(page, "ROSTER.CHR"), () => native.read("ROSTER.CHR"),
+      "Y saved the editor's roster, as the native binary did");
     assert.ok((await opfsRead(page, "ROSTER.CHR~")).equals(theirs),
       "the backup is not the file as it was on disk before the save");
-    sameScreen(await h.screenText(page), native.screen(), "after the save");
+    await sameScreen(page, native, "after the save");
   } finally {
     native.stop();
     await page.close();
@@ -341,7 +357,7 @@ test("Esc then a letter, pressed at once, are two keys: not Alt and the letter",
     native.start();
     await native.waitForText("Bard's Tale Construction Set");
     await native.send("v", "Escape", "x");
-    sameScreen(await h.screenText(page), native.screen(), "after Esc x");
+    await sameScreen(page, native, "after Esc x");
   } finally {
     native.stop();
     await page.close();
@@ -364,11 +380,12 @@ test("without folder access: Open files, and F2 downloads the roster under its n
     const keys = ["v", "h", "5", "5", "Enter", "Escape", "F2"];
     await type(page, ...keys);
     await native.send(...keys);
+    await h.waitFor(() => page.evaluate(() => window.vantorPage.downloads.length > 0), "the download");
     const downloads = await page.evaluate(() => window.vantorPage.downloads);
     assert.deepStrictEqual(downloads.map((d) => d.name), ["ROSTER.CHR"]);
-    assert.ok(Buffer.from(downloads[0].bytes).equals(native.read("ROSTER.CHR")),
-      "the download differs from the native save");
-    sameScreen(await h.screenText(page), native.screen(), "after the save");
+    await sameBytes(async () => Buffer.from(downloads[0].bytes), () => native.read("ROSTER.CHR"),
+      "the download is the native save");
+    await sameScreen(page, native, "after the save");
   } finally {
     native.stop();
     await page.close();
@@ -524,6 +541,7 @@ test("Try the examples opens the bundled samples; a save downloads them; Alt-X e
     await type(page, "v");
     await h.waitForText(page, "Name: Aldric");
     await type(page, "Escape", "F2");
+    await h.waitFor(() => page.evaluate(() => window.vantorPage.downloads.length > 0), "the download");
     const downloads = await page.evaluate(() => window.vantorPage.downloads);
     assert.deepStrictEqual(downloads.map((d) => d.name), ["ROSTER.CHR"]);
     // Alt-X: saved, so the editor ends without a question, and the page says so.
