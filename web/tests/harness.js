@@ -43,7 +43,8 @@ function serve(root) {
 async function launch(extra = {}) {
   if (!fs.existsSync(chromiumPath))
     throw new Error(`no Chromium at ${chromiumPath} (scripts/install-deps.sh web installs it)`);
-  const args = ["--no-first-run", "--no-default-browser-check", "--disable-gpu",
+  // A container's small /dev/shm would make the renderer crash.
+  const args = ["--no-first-run", "--no-default-browser-check", "--disable-gpu", "--disable-dev-shm-usage",
     "--font-render-hinting=none", "--window-size=1100,760"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   return puppeteer.launch({ executablePath: chromiumPath, headless: extra.headed ? false : true,
