@@ -201,7 +201,13 @@
         else if (keyAt !== null) timing.keyToFrame.push(now - keyAt);
       });
     },
-    beep() { /* a page has no bell worth ringing; the screen shows what went wrong */ },
+    // A flash of the screen's edge rather than a sound a page may not play unasked.
+    beep() {
+      const screen = $("screen");
+      screen.classList.remove("bell");
+      void screen.offsetWidth; // so that a second beep flashes again
+      screen.classList.add("bell");
+    },
     input(timeoutMs) {
       if (pieces.length > 0) return Promise.resolve(pieces.shift());
       if (timeoutMs === 0) return Promise.resolve(null);

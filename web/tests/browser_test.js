@@ -548,6 +548,11 @@ test("Try the examples opens the bundled samples; a save downloads them; Alt-X e
     await press(page, "M-x");
     await h.waitFor(() => page.evaluate(() => !window.vantorPage.running()), "the editor's end");
     assert.match(await page.$eval("#status", (e) => e.textContent), /The editor has ended/);
+    // And once more: a new run of the editor on the examples as they were.
+    await page.click("#examples");
+    await h.waitFor(() => page.evaluate(() => window.vantorPage.running()), "the editor's second run");
+    await type(page, "v");
+    await h.waitForText(page, "Max HP: 96");
     assert.deepStrictEqual(errors, []);
   } finally {
     await page.close();
