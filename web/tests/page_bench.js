@@ -62,7 +62,7 @@ const median = (xs) => {
 
   const kb = (n) => (n / 1024).toFixed(1);
   console.log("browser edition (headless Chromium, 127.0.0.1)");
-  for (const f of files) console.log(`  ${f.name.padEnd(18)} ${kb(f.raw).padStart(7)} KB  gzip ${kb(f.gzip).padStart(6)} KB`);
+  for (const f of files) console.log(`  ${f.name.padEnd(22)} ${kb(f.raw).padStart(7)} KB  gzip ${kb(f.gzip).padStart(6)} KB`);
   const line = (what, value, goal, unit, ok) =>
     console.log(`  ${what.padEnd(34)} ${value.padStart(8)} ${unit}  (goal <= ${goal} ${unit}: ${ok ? "met" : "NOT MET"})`);
   line("page transferred, gzip -9", kb(gzipped), goals.kilobytes, "KB", gzipped / 1024 <= goals.kilobytes);
