@@ -54,12 +54,12 @@ class Native {
     const lines = this.tmux("capture-pane", "-p", "-t", "main").split("\n");
     return [...lines, ...Array(25).fill("")].slice(0, 25).map((l) => l.padEnd(80));
   }
-  // Each cell's colours as [foreground, background, reverse]: palette indices, -1 for
-  // the terminal's own; from tmux's capture with its SGR sequences.
+  // Each cell's looks as [foreground, background, reverse, underline]: palette indices, -1
+  // for the terminal's own; from tmux's capture with its SGR sequences.
   colours() {
     const text = this.tmux("capture-pane", "-p", "-e", "-t", "main");
     const rows = [];
-    let fg = -1, bg = -1, rev = false;
+    let fg = -1, bg = -1, rev = false, ul = false;
     for (const line of (text.split("\n").concat(Array(25).fill(""))).slice(0, 25)) {
       const row = [];
       for (let i = 0; i < line.length; i++) {
@@ -68,8 +68,10 @@ class Native {
           const ps = line.slice(i + 2, end).split(";").map((v) => Number(v || 0));
           for (let k = 0; k < ps.length; k++) {
             const v = ps[k];
-            if (v === 0) { fg = -1; bg = -1; rev = false; }
+            if (v === 0) { fg = -1; bg = -1; rev = false; ul = false; }
             else if (v === 7) rev = true;
+            else if (v === 4) ul = true;
+            else if (v === 24) ul = false;
             else if (v === 27) rev = false;
             else if (v >= 30 && v <= 37) fg = v - 30;
             else if (v >= 90 && v <= 97) fg = v - 90 + 8;
@@ -85,9 +87,9 @@ class Native {
         if (line[i] === "\x1b") { i += 1; continue; } // a character set switch
         const code = line.codePointAt(i);
         if (code > 0xffff) i++;
-        row.push([fg, bg, rev]);
+        row.push([fg, bg, rev, ul]);
       }
-      while (row.length < 80) row.push([fg, bg, rev]);
+      while (row.length < 80) row.push([fg, bg, rev, ul]);
       rows.push(row);
     }
     return rows;
@@ -219,7 +221,8 @@ async function pageColours(page) {
       const line = b.getLine(y), row = [];
       for (let x = 0; x < 80; x++) {
         const c = line.getCell(x);
-        row.push([c.isFgDefault() ? -1 : c.getFgColor(), c.isBgDefault() ? -1 : c.getBgColor(), !!c.isInverse()]);
+        row.push([c.isFgDefault() ? -1 : c.getFgColor(), c.isBgDefault() ? -1 : c.getBgColor(),
+          !!c.isInverse(), !!c.isUnderline()]);
       }
       rows.push(row);
     }
@@ -227,12 +230,21 @@ async function pageColours(page) {
   });
 }
 
-// Cells' colours equal, but for those `skip(x, y)` (1-based) leaves out.
-function sameColours(pageRows, nativeRows, what, skip = () => false) {
+// What a person sees of a cell's looks: all of them, but a blank's foreground, which shows
+// only under an underline or in reverse video.
+function seen(char, looks) {
+  const [fg, bg, reverse, underline] = looks;
+  return [char === " " && !reverse && !underline ? "unseen" : fg, bg, reverse, underline];
+}
+
+// Cells' looks the same as a person sees them (`text`: the screen both show), but for the
+// cells `skip(x, y)` (1-based) leaves out.
+function sameColours(text, pageRows, nativeRows, what, skip = () => false) {
   for (let y = 1; y <= 25; y++)
     for (let x = 1; x <= 80; x++)
       if (!skip(x, y))
-        assert.deepStrictEqual(pageRows[y - 1][x - 1], nativeRows[y - 1][x - 1],
+        assert.deepStrictEqual(seen(text[y - 1][x - 1], pageRows[y - 1][x - 1]),
+          seen(text[y - 1][x - 1], nativeRows[y - 1][x - 1]),
           `${what}: the colours of column ${x}, row ${y} differ`);
 }
 
@@ -254,12 +266,12 @@ async function sameJourney(steps, { backup = false } = {}) {
     await sameScreen(page, native, "the first frame");
     // The title's colours cycle while it shows: the cells around it are compared.
     const inTitle = (x, y) => y >= 7 && y <= 17 && x >= 22 && x <= 60;
-    sameColours(await pageColours(page), native.colours(), "the first frame", inTitle);
+    sameColours(await h.screenText(page), await pageColours(page), native.colours(), "the first frame", inTitle);
     for (const keys of steps) {
       await type(page, ...keys);
       await native.send(...keys);
       await sameScreen(page, native, `after ${keys.join(" ")}`);
-      sameColours(await pageColours(page), native.colours(), `after ${keys.join(" ")}`);
+      sameColours(await h.screenText(page), await pageColours(page), native.colours(), `after ${keys.join(" ")}`);
     }
     return { page, native };
   } catch (e) {
