@@ -2,7 +2,8 @@
 # `make run` needs only the packages that build the editor; `make test` installs the
 # rest, builds everything again with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs the tests there and runs every fuzz target briefly,
-# and ends with one line that counts the tests of all three runs.
+# runs the browser edition's tests in headless Chromium (the web block at the end),
+# and ends with one line that counts the tests of all four runs.
 # `make fuzz` runs the fuzz targets for FUZZ_SECONDS each and a storm of STORM_KEYS keys
 # on the real binary (see docs/RELIABILITY.md);
 # `make deb` builds the Debian package vantor_VERSION_ARCH.deb here and checks it.
@@ -56,6 +57,7 @@ test: test-build
 	  --output-junit $(abspath $(BUILD))/results-tests.xml || status=1; \
 	$(MAKE) --no-print-directory sanitize || status=1; \
 	$(MAKE) --no-print-directory fuzz-smoke || status=1; \
+	$(MAKE) --no-print-directory web-test || status=1; \
 	python3 scripts/test_total.py $(RESULTS) || status=1; \
 	exit $$status
 
@@ -89,10 +91,12 @@ storm: san-build
 	python3 scripts/storm.py --binary $(SAN_BUILD)/vantor --make-samples $(SAN_BUILD)/make-samples \
 	  --keys $(STORM_KEYS) $(if $(STORM_SEED),--seed $(STORM_SEED))
 
-# Bytes sent to the terminal per key, the title screen's cost, start-up and memory.
+# Bytes sent to the terminal per key, the title screen's cost, start-up and memory; then
+# the browser edition's page.
 bench: build
 	python3 bench/run_bench.py --vantor $(BUILD)/vantor --samples $(BUILD)/make-samples \
 	  --minimal $(BUILD)/bench/minimal-curses --fixed-reply $(BUILD)/bench/fixed-reply $(BENCH_ARGS)
+	$(MAKE) --no-print-directory web-bench
 
 # Configured afresh without a build type, so optimised, with Debian's hardening flags,
 # without the tests, and with the shared libraries that Debian keeps up to date. lintian
@@ -109,4 +113,45 @@ deb:
 	cp $(DEB_BUILD)/vantor_*.deb .
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(DEB_BUILD) scratch
+	rm -rf $(BUILD) $(SAN_BUILD) $(DEB_BUILD) $(WEB_BUILD) dist scratch
+
+# ---- The browser edition (src/platform/web/, web/, docs/WEB.md) ----------------------
+# `make web` builds the static site in dist/web/ with Debian's emscripten and the page's
+# npm packages (web/package-lock.json); `make web-run` serves it on 127.0.0.1;
+# `make web-test` runs the browser tests in Debian's headless Chromium (part of `make
+# test`); `make web-bench` measures the page (part of `make bench`).
+WEB_BUILD ?= build-web
+WEB_DIST ?= dist/web
+WEB_PORT ?= 8024
+WEB_NODE = NODE_PATH=/usr/share/nodejs
+WEB_PAGE = web/index.html web/vantor.css web/vantor-page.js
+
+.PHONY: web-deps web web-run web-test web-bench
+RESULTS += $(abspath $(WEB_BUILD))/results-browser.xml
+
+web-deps:
+	@sh scripts/install-deps.sh web
+	@test -d web/node_modules/@xterm/xterm -a web/node_modules/.package-lock.json -nt web/package-lock.json || \
+	  (cd web && npm ci --no-audit --no-fund)
+
+$(WEB_BUILD)/build.ninja:
+	$(WEB_NODE) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOR_PLATFORM=web
+
+web: web-deps $(WEB_BUILD)/build.ninja
+	$(WEB_NODE) cmake --build $(WEB_BUILD) -j $(JOBS)
+	rm -rf $(WEB_DIST) && mkdir -p $(WEB_DIST)/examples
+	cp $(WEB_PAGE) $(WEB_BUILD)/vantor.js $(WEB_BUILD)/vantor.wasm $(WEB_DIST)/
+	cp web/node_modules/@xterm/xterm/lib/xterm.js web/node_modules/@xterm/xterm/css/xterm.css $(WEB_DIST)/
+	node $(WEB_BUILD)/make-samples.js $(WEB_DIST)/examples
+
+web-run: web
+	@echo "vantor in the browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl-C ends)"
+	cd $(WEB_DIST) && /usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+# The native build's binary is what the page's screens and saves are compared with.
+web-test: web build
+	$(WEB_NODE) node web/tests/browser_test.js --dist $(WEB_DIST) --vantor $(BUILD)/vantor \
+	  --samples $(BUILD)/make-samples --junit $(abspath $(WEB_BUILD))/results-browser.xml
+
+web-bench: web
+	node web/tests/page_bench.js --dist $(WEB_DIST)

@@ -6,11 +6,15 @@
 #                           (llvm brings llvm-symbolizer, without which the leak checker
 #                           cannot name, and so cannot pass over, the one leak it is told to)
 #   install-deps.sh deb     the Debian package (`make deb`) and its check
+#   install-deps.sh web     the browser edition (`make web`) and its browser tests: emscripten,
+#                           Debian's Chromium; node and npm must be there already (the
+#                           page's own packages come from npm through web/package-lock.json)
 # Without an argument: build and test.
 set -eu
 build="make g++ cmake ninja-build libncurses-dev nlohmann-json3-dev"
 test="clang libclang-rt-dev llvm lld libgtest-dev tmux python3 groff-base"
 deb="dpkg-dev file lintian"
+web="emscripten chromium tmux"
 
 [ $# -eq 0 ] && set -- build test
 packages=""
@@ -19,7 +23,15 @@ for group in "$@"; do
     build) packages="$packages $build" ;;
     test) packages="$packages $build $test" ;;
     deb) packages="$packages $build $deb" ;;
-    *) echo "usage: install-deps.sh [build | test | deb]..." >&2; exit 2 ;;
+    web)
+      packages="$packages $web"
+      for tool in node npm; do
+        command -v $tool >/dev/null 2>&1 || {
+          echo "install-deps.sh web: $tool is missing (Node.js 18 or newer, with npm)" >&2
+          exit 1
+        }
+      done ;;
+    *) echo "usage: install-deps.sh [build | test | deb | web]..." >&2; exit 2 ;;
   esac
 done
 

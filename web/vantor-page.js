@@ -1,0 +1,437 @@
+// The page around the editor: the 80 x 25 terminal it draws in, the game folder it reads
+// and saves into, and the buttons for what the command line's options do. The editor
+// itself is vantor.js / vantor.wasm, the same program as on every system; this file is
+// its host (Module.vantorHost): keys in, screen bytes out, and the folder.
+"use strict";
+
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
+  const rosterPattern = /\.chr$/i;
+  const gameFilePattern = /\.(chr|itm)$/i;
+
+  // ---- the terminal -------------------------------------------------------------------
+
+  // The PC's sixteen colours, in the order terminals number them.
+  const pcColours = {
+    black: "#000000", red: "#aa0000", green: "#00aa00", yellow: "#aa5500",
+    blue: "#0000aa", magenta: "#aa00aa", cyan: "#00aaaa", white: "#aaaaaa",
+    brightBlack: "#555555", brightRed: "#ff5555", brightGreen: "#55ff55",
+    brightYellow: "#ffff55", brightBlue: "#5555ff", brightMagenta: "#ff55ff",
+    brightCyan: "#55ffff", brightWhite: "#ffffff",
+    background: "#000000", foreground: "#aaaaaa", cursor: "#aaaaaa", cursorAccent: "#000000",
+  };
+  const fontFamily = '"DejaVu Sans Mono", "Cascadia Mono", Consolas, Menlo, monospace';
+  const term = new Terminal({
+    cols: 80, rows: 25, fontFamily, fontSize: 16, lineHeight: 1, letterSpacing: 0,
+    fontWeightBold: "normal", theme: pcColours, cursorStyle: "underline", cursorBlink: true,
+    scrollback: 0, allowProposedApi: false, drawBoldTextInBrightColors: false,
+  });
+  term.open($("screen"));
+
+  // The biggest whole font size at which 80 x 25 cells fit the space under the bar: a
+  // first guess from the font's advance, then scaled by the screen as xterm.js rendered it
+  // (a frame later) until it fits. Again whenever that space changes size.
+  const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+  let fitting = false, fitAgain = false;
+  async function fitFont() {
+    if (fitting) { fitAgain = true; return; }
+    fitting = true;
+    const probe = document.createElement("span");
+    probe.style.cssText = `position:absolute;visibility:hidden;white-space:pre;font:100px ${fontFamily}`;
+    probe.textContent = "M".repeat(80);
+    document.body.appendChild(probe);
+    const cellWidth = probe.getBoundingClientRect().width / 80 / 100;
+    probe.remove();
+    const area = $("screen").getBoundingClientRect();
+    let size = Math.floor(Math.min(area.width / (80 * cellWidth), area.height / (25 * 1.15)));
+    const shown = term.element.querySelector(".xterm-screen");
+    for (let tries = 0; tries < 6; tries++) {
+      term.options.fontSize = Math.max(6, size);
+      await nextFrame();
+      await nextFrame();
+      const r = shown.getBoundingClientRect();
+      if (size <= 6 || (r.width <= area.width && r.height <= area.height)) break;
+      size = Math.min(size - 1, Math.floor(size * Math.min(area.width / r.width, area.height / r.height)));
+    }
+    fitting = false;
+    if (fitAgain) { fitAgain = false; fitFont(); }
+  }
+  fitFont();
+  new ResizeObserver(() => fitFont()).observe($("screen"));
+
+  // Keys the editor uses that the browser would otherwise act on itself (help, find,
+  // reload, the menu bar, undo in the page), kept while the screen has the focus.
+  const keptKeys = new Set(["F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"]);
+  term.attachCustomKeyEventHandler((event) => {
+    if (event.type === "keydown" && (keptKeys.has(event.key) || (event.altKey && !event.ctrlKey) ||
+        (event.ctrlKey && /^[zy]$/i.test(event.key)))) {
+      event.preventDefault();
+    }
+    return true;
+  });
+
+  // ---- the host the program calls -----------------------------------------------------
+
+  const timing = { firstFrame: null, keyToFrame: [], lastKeyAt: null };
+  const pieces = [];
+  let waiting = null; // the program's wait for input: {resolve, timer}
+
+  function wakeWaiter() {
+    if (!waiting || pieces.length === 0) return;
+    const w = waiting;
+    waiting = null;
+    clearTimeout(w.timer);
+    w.resolve(pieces.shift());
+  }
+
+  term.onData((data) => {
+    if (!editorRunning) return;
+    timing.lastKeyAt = performance.now();
+    pieces.push(encoder.encode(data));
+    wakeWaiter();
+  });
+
+  function reasonOf(e) {
+    switch (e && e.name) {
+      case "NotFoundError": return "No such file or directory";
+      case "TypeMismatchError": return "Is a directory";
+      case "NotAllowedError": case "SecurityError": return "Permission denied";
+      case "QuotaExceededError": return "No space left on device";
+      case "NoModificationAllowedError": case "InvalidStateError": return "Device or resource busy";
+      default: return String((e && e.message) || e || "I/O error");
+    }
+  }
+
+  function download(name, bytes, type) {
+    const url = URL.createObjectURL(new Blob([bytes], { type: type || "application/octet-stream" }));
+    const a = document.createElement("a");
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+    if (window.vantorPage) window.vantorPage.downloads.push({ name, bytes: Array.from(bytes) });
+  }
+
+  // A folder the browser lets the page read and write: one the player picked, or the
+  // Origin Private File System. createWritable writes a swap file and puts it in the
+  // file's place on close, so a failed save leaves the old file whole.
+  class HandleFolder {
+    constructor(handle) { this.handle = handle; this.name = handle.name || "folder"; }
+    async list() {
+      const names = [];
+      for await (const [name, entry] of this.handle.entries())
+        if (entry.kind === "file" && gameFilePattern.test(name)) names.push(name);
+      return names;
+    }
+    async read(name) {
+      try {
+        const file = await (await this.handle.getFileHandle(name)).getFile();
+        return { bytes: new Uint8Array(await file.arrayBuffer()) };
+      } catch (e) { return { error: reasonOf(e) }; }
+    }
+    async exists(name) {
+      try { await this.handle.getFileHandle(name); return true; } catch (e) {
+        if (e.name === "NotFoundError") return false;
+        throw e;
+      }
+    }
+    // how: 0 replaces a file that is there, 1 writes either way, 2 makes a new file.
+    async write(name, bytes, how) {
+      let writable = null;
+      try {
+        const there = await this.exists(name);
+        if (how === 0 && !there) return "No such file or directory";
+        if (how === 2 && there) return "File exists";
+        const file = await this.handle.getFileHandle(name, { create: true });
+        writable = await file.createWritable();
+        await writable.write(bytes);
+        await writable.close();
+        return "";
+      } catch (e) {
+        if (writable) try { await writable.abort(); } catch (_) { /* gone already */ }
+        return reasonOf(e);
+      }
+    }
+    async identity(name) {
+      try {
+        const file = await (await this.handle.getFileHandle(name)).getFile();
+        return { present: true, size: file.size, lastModified: file.lastModified };
+      } catch (e) {
+        return e.name === "NotFoundError" ? { present: false } : null;
+      }
+    }
+  }
+
+  // Files held by the page: the examples, or files opened where the browser gives no
+  // folder. A save keeps the new bytes here and hands them to the player as a download
+  // under the file's name.
+  class MemoryFolder {
+    constructor(name, files) { this.name = name; this.files = files; } // Map name -> {bytes, lastModified}
+    async list() { return [...this.files.keys()]; }
+    async read(name) {
+      const f = this.files.get(name);
+      return f ? { bytes: f.bytes } : { error: "No such file or directory" };
+    }
+    async write(name, bytes, how) {
+      const there = this.files.has(name);
+      if (how === 0 && !there) return "No such file or directory";
+      if (how === 2 && there) return "File exists";
+      this.files.set(name, { bytes, lastModified: Date.now() });
+      if (!name.endsWith("~")) download(name, bytes);
+      return "";
+    }
+    async identity(name) {
+      const f = this.files.get(name);
+      return f ? { present: true, size: f.bytes.length, lastModified: f.lastModified } : { present: false };
+    }
+  }
+
+  const host = {
+    folder: null,
+    write(bytes) {
+      const keyAt = timing.lastKeyAt;
+      timing.lastKeyAt = null;
+      term.write(bytes, () => {
+        const now = performance.now();
+        if (timing.firstFrame === null) timing.firstFrame = now;
+        else if (keyAt !== null) timing.keyToFrame.push(now - keyAt);
+      });
+    },
+    // A flash of the screen's edge rather than a sound a page may not play unasked.
+    beep() {
+      const screen = $("screen");
+      screen.classList.remove("bell");
+      void screen.offsetWidth; // so that a second beep flashes again
+      screen.classList.add("bell");
+    },
+    input(timeoutMs) {
+      if (pieces.length > 0) return Promise.resolve(pieces.shift());
+      if (timeoutMs === 0) return Promise.resolve(null);
+      return new Promise((resolve) => {
+        waiting = { resolve, timer: null };
+        if (timeoutMs > 0) waiting.timer = setTimeout(() => { waiting = null; resolve(null); }, timeoutMs);
+      });
+    },
+  };
+
+  // ---- running the program ------------------------------------------------------------
+
+  let editorRunning = false;
+  let editor = null; // the running instance
+  let rosterName = null;
+
+  function status(text) { $("status").textContent = text; }
+
+  function setRunning(running) {
+    editorRunning = running;
+    $("export-json").disabled = !running;
+    $("import-json").disabled = !running;
+    $("import-json-label").classList.toggle("disabled", !running);
+  }
+
+  // The program is compiled once, while the page loads, and each run of the command line
+  // instantiates it afresh. A host that serves .wasm under another type gets it compiled
+  // from its bytes instead.
+  const compiled = WebAssembly.compileStreaming(fetch("vantor.wasm"))
+    .catch(() => fetch("vantor.wasm").then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
+  function instantiateWasm(imports, done) {
+    compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
+      .catch((e) => status(`The editor cannot start: ${e.message}`));
+    return {};
+  }
+
+  // One run of the command line in an instance of its own. stdin: bytes for "-";
+  // returns its exit status, standard output and standard error as bytes.
+  async function runCommand(args, stdin) {
+    const out = [], err = [];
+    let input = stdin ? Array.from(stdin) : [];
+    return new Promise((resolve) => {
+      const options = {
+        arguments: args, vantorHost: host, noExitRuntime: false, instantiateWasm,
+        preRun: [() => options.FS.init(() => (input.length ? input.shift() : null),
+          (c) => { if (c !== null) out.push(c & 255); }, (c) => { if (c !== null) err.push(c & 255); })],
+        onExit: (code) => resolve({ code, out: new Uint8Array(out), err: decoder.decode(new Uint8Array(err)) }),
+      };
+      createVantor(options).catch((e) => resolve({ code: 1, out: new Uint8Array(), err: String(e) }));
+    });
+  }
+
+  async function startEditor(folder, name) {
+    host.folder = folder;
+    rosterName = name;
+    pieces.length = 0;
+    setRunning(true);
+    term.reset();
+    term.focus();
+    const args = $("backup").checked ? ["-b", name] : [name];
+    status(`${folder.name}: ${name}`);
+    const errors = [];
+    const options = {
+      arguments: args, vantorHost: host, instantiateWasm,
+      print: (line) => errors.push(line), printErr: (line) => errors.push(line),
+      onExit: (code) => {
+        setRunning(false);
+        editor = null;
+        status(code === 0 ? "The editor has ended. Open a folder or the examples to start again."
+                          : errors.join(" ") || `The editor ended with status ${code}.`);
+      },
+    };
+    editor = await createVantor(options);
+  }
+
+  async function chooseRoster(names) {
+    if (names.length <= 1) return names[0] || "ROSTER.CHR";
+    const list = $("roster-names");
+    list.textContent = "";
+    for (const n of names.sort()) {
+      const b = document.createElement("button");
+      b.value = n;
+      b.textContent = n;
+      list.appendChild(b);
+    }
+    const dialog = $("choose-roster");
+    return new Promise((resolve) => {
+      dialog.onclose = () => resolve(dialog.returnValue || null);
+      dialog.showModal();
+    });
+  }
+
+  async function openFolder(folder) {
+    if (editorRunning) {
+      status("Quit the editor first (Alt-Q), then open another folder.");
+      return;
+    }
+    const rosters = (await folder.list()).filter((n) => rosterPattern.test(n));
+    const name = await chooseRoster(rosters);
+    if (name) await startEditor(folder, name);
+  }
+
+  // ---- remembering the folder (the handle keeps in IndexedDB; permission is asked anew)
+
+  function database() {
+    return new Promise((resolve, reject) => {
+      const r = indexedDB.open("vantor", 1);
+      r.onupgradeneeded = () => r.result.createObjectStore("folders");
+      r.onsuccess = () => resolve(r.result);
+      r.onerror = () => reject(r.error);
+    });
+  }
+  async function remember(handle) {
+    try {
+      const db = await database();
+      db.transaction("folders", "readwrite").objectStore("folders").put(handle, "game");
+    } catch (_) { /* a private window may refuse: the folder is then asked for each time */ }
+  }
+  async function remembered() {
+    try {
+      const db = await database();
+      return await new Promise((resolve) => {
+        const r = db.transaction("folders").objectStore("folders").get("game");
+        r.onsuccess = () => resolve(r.result || null);
+        r.onerror = () => resolve(null);
+      });
+    } catch (_) { return null; }
+  }
+
+  async function openHandle(handle) {
+    const mode = { mode: "readwrite" };
+    if (handle.queryPermission && (await handle.queryPermission(mode)) !== "granted" &&
+        (await handle.requestPermission(mode)) !== "granted") {
+      status("The browser did not allow reading and writing that folder.");
+      return;
+    }
+    await openFolder(new HandleFolder(handle));
+  }
+
+  // ---- the buttons --------------------------------------------------------------------
+
+  if (window.showDirectoryPicker) {
+    $("open-folder").hidden = false;
+    $("open-folder").onclick = async () => {
+      let handle;
+      try { handle = await window.showDirectoryPicker({ id: "vantor-game", mode: "readwrite" }); }
+      catch (e) {
+        if (e.name !== "AbortError") status(`That folder cannot be opened: ${e.message}`);
+        return; // or the player cancelled
+      }
+      await remember(handle);
+      await openHandle(handle);
+    };
+    remembered().then((handle) => {
+      if (!handle) return;
+      const b = $("reopen-folder");
+      b.textContent = `Reopen ${handle.name}`;
+      b.hidden = false;
+      b.onclick = () => openHandle(handle);
+    });
+  } else {
+    $("open-files-label").hidden = false;
+    $("open-files").onchange = async (event) => {
+      const files = new Map();
+      for (const f of event.target.files)
+        if (gameFilePattern.test(f.name))
+          files.set(f.name, { bytes: new Uint8Array(await f.arrayBuffer()), lastModified: f.lastModified });
+      event.target.value = "";
+      await openFolder(new MemoryFolder("opened files", files));
+    };
+  }
+
+  async function examplesFolder() {
+    const names = ["ROSTER.CHR", "WEAPONS.ITM", "ARMOUR.ITM"];
+    const bodies = await Promise.all(names.map((n) => fetch(`examples/${n}`).then((r) => r.arrayBuffer())));
+    const files = new Map(names.map((n, i) => [n, { bytes: new Uint8Array(bodies[i]), lastModified: Date.now() }]));
+    return new MemoryFolder("examples", files);
+  }
+  $("examples").onclick = async () => openFolder(await examplesFolder());
+
+  $("export-json").onclick = async () => {
+    const r = await runCommand(["--export", rosterName]);
+    if (r.code !== 0) { status(r.err.trim()); return; }
+    download(rosterName.replace(/\.chr$/i, "") + ".json", r.out, "application/json");
+    status(`Exported ${rosterName} as it is on disk.`);
+    term.focus();
+  };
+  $("import-json").onchange = async (event) => {
+    const file = event.target.files[0];
+    event.target.value = "";
+    if (!file) return;
+    const r = await runCommand(["--import", "-", rosterName], new Uint8Array(await file.arrayBuffer()));
+    status(r.code === 0 ? `Imported ${file.name} into ${rosterName} on disk.` : r.err.trim());
+    term.focus();
+  };
+
+  // The program's exit reaches the page as emscripten's ExitStatus thrown out of the wait
+  // it returned from; onExit has told the page already.
+  const isExit = (e) => e && e.name === "ExitStatus";
+  window.addEventListener("unhandledrejection", (e) => { if (isExit(e.reason)) e.preventDefault(); });
+  window.addEventListener("error", (e) => { if (isExit(e.error)) e.preventDefault(); });
+
+  window.addEventListener("beforeunload", (event) => {
+    if (editor && editor._vantor_unsaved && editor._vantor_unsaved()) {
+      event.preventDefault();
+      event.returnValue = "";
+    }
+  });
+
+  // For the browser tests and the bench: the page's own state, and the folders they open.
+  window.vantorPage = {
+    term, timing, downloads: [],
+    running: () => editorRunning,
+    openHandle: (handle) => openFolder(new HandleFolder(handle)),
+    openExamples: async () => openFolder(await examplesFolder()),
+    remember,
+    runCommand, HandleFolder,
+    screenText: () => {
+      const b = term.buffer.active, lines = [];
+      for (let y = 0; y < term.rows; y++) lines.push(b.getLine(y).translateToString(false));
+      return lines;
+    },
+  };
+  // A link to the page with #examples opens them at once.
+  if (location.hash === "#examples") window.vantorPage.openExamples();
+  else status("Open your game folder, or try the examples.");
+})();
