@@ -4,6 +4,7 @@
 #include "cli/roster_commands.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <istream>
@@ -33,6 +34,13 @@ bool openRoster(std::span<const std::string> files, roster::Access access, std::
   // A roster being filled by --import may be empty, or not there at all yet.
   if (loaded == roster::LoadResult::noCharacters && access == roster::Access::createIfMissing)
     return true;
+  // The editor's start-up words fit a file that is missing or read-only; any other refusal
+  // (no read permission, a directory) is said as the system says it.
+  if (loaded == roster::LoadResult::cannotAccess && !reason.empty() && reason != "read-only" &&
+      reason != std::strerror(ENOENT)) {
+    errors << "vantor: Can't open " << r.rosterFileName << ": " << reason << ".\n";
+    return false;
+  }
   errors << roster::loadProblem(loaded, r.rosterFileName, reason);
   return false;
 }
@@ -54,7 +62,16 @@ bool readAll(std::istream& in, std::string& text, std::string& reason) {
 
 bool readSource(const std::string& source, std::istream& in, std::string& text,
                 std::string& reason) {
-  if (source == "-") return readAll(in, text, reason);
+  if (source == "-") {
+    errno = 0;
+    if (!readAll(in, text, reason)) return false;
+    // A closed or unreadable standard input reads as an empty one to the stream; the C
+    // library's file knows better.
+    const int error = errno;
+    if (!std::ferror(stdin)) return true;
+    reason = error != 0 ? std::strerror(error) : "read error";
+    return false;
+  }
   errno = 0;
   std::ifstream file(source, std::ios::binary);
   if (!file) {
