@@ -50,7 +50,9 @@ FileIdentity fileIdentity(const std::string& path) {
 bool sameFile(const FileIdentity& a, const FileIdentity& b) {
   return a.known && b.known && a.present && b.present && a.device == b.device &&
          a.inode == b.inode && a.size == b.size && a.seconds == b.seconds &&
-         a.nanoseconds == b.nanoseconds;
+         a.nanoseconds == b.nanoseconds &&
+         (a.mode != b.mode ||
+          (a.ctimeSeconds == b.ctimeSeconds && a.ctimeNanoseconds == b.ctimeNanoseconds));
 }
 
 bool createFile(const std::string& path, std::span<const uint8_t> bytes, uint32_t mode,

@@ -43,10 +43,15 @@ struct FileIdentity {
   bool present = false; // something is there
   uint64_t device = 0, inode = 0, size = 0;
   int64_t seconds = 0, nanoseconds = 0; // last modification
-  uint32_t mode = 0;                    // permission bits
+  // Last change of the file or its description, which no program can set back as it can
+  // the modification time (cp -p, rsync -t, touch -r). POSIX keeps it; a platform whose
+  // system has none leaves both 0.
+  int64_t ctimeSeconds = 0, ctimeNanoseconds = 0;
+  uint32_t mode = 0; // permission bits
 };
 FileIdentity fileIdentity(const std::string& path);
-// True when both describe the same, unmodified file (the permission bits do not count).
+// True when both describe the same, unmodified file. The permission bits do not count, and
+// neither does the change time when they differ: a chmod moves it too.
 bool sameFile(const FileIdentity& a, const FileIdentity& b);
 
 // Writes a file that is not there any more (a link whose target went is followed) through

@@ -342,6 +342,8 @@ FileIdentity identityReal(const std::string& path) {
   id.size = uint64_t(st.st_size);
   id.seconds = int64_t(st.st_mtim.tv_sec);
   id.nanoseconds = int64_t(st.st_mtim.tv_nsec);
+  id.ctimeSeconds = int64_t(st.st_ctim.tv_sec);
+  id.ctimeNanoseconds = int64_t(st.st_ctim.tv_nsec);
   id.mode = uint32_t(st.st_mode & 07777);
   return id;
 }
