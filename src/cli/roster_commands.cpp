@@ -13,6 +13,7 @@
 
 #include "cli/roster_json.h"
 #include "cli/roster_list.h"
+#include "platform/files.h"
 #include "roster/roster.h"
 
 namespace cli {
@@ -122,17 +123,18 @@ int importRoster(const std::string& source, std::span<const std::string> files, 
   if (!readDocument(text, characters, problems)) return report(problems, errors);
   if (!openRoster(files, roster::Access::createIfMissing, errors)) return 1;
   if (!placeCharacters(characters, problems, replace)) return report(problems, errors);
-  switch (roster::writeRoster(reason)) {
-  case roster::SaveResult::ok: return 0;
-  case roster::SaveResult::backupFailed:
+  // A signal during the write must not leave the temporary file, nor a roster it was
+  // creating, behind: the editor's terminal handlers do that for its saves.
+  platform::guardUnfinishedSaves();
+  const roster::SaveResult saved = roster::writeRoster(reason);
+  if (saved == roster::SaveResult::backupFailed)
     errors << "vantor: Can't make the backup " << roster::shownBackupName() << ": " << reason
            << ".\n";
-    return 1;
-  case roster::SaveResult::writeFailed:
+  if (saved == roster::SaveResult::writeFailed)
     errors << "vantor: Can't save " << roster::roster().rosterFileName << ": " << reason << ".\n";
-    return 1;
-  }
-  return 1;
+  for (const std::string& line : roster::saveAftermath(false))
+    errors << "vantor:" << line << '\n';
+  return saved == roster::SaveResult::ok ? 0 : 1;
 }
 
 } // namespace cli

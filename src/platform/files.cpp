@@ -26,7 +26,13 @@ bool readWritableFile(const std::string& path, std::size_t maxBytes, std::vector
   return table().readWritableFile(path, maxBytes, out, reason);
 }
 
+SaveReport& saveReport() {
+  static SaveReport report;
+  return report;
+}
+
 bool replaceFile(const std::string& path, std::span<const uint8_t> bytes, std::string& reason) {
+  saveReport() = SaveReport{};
   return table().replaceFile(path, bytes, reason);
 }
 
@@ -57,6 +63,7 @@ bool sameFile(const FileIdentity& a, const FileIdentity& b) {
 
 bool createFile(const std::string& path, std::span<const uint8_t> bytes, uint32_t mode,
                 std::string& reason) {
+  saveReport() = SaveReport{};
   if (table().createFile) return table().createFile(path, bytes, mode, reason);
   reason = std::strerror(ENOSYS);
   return false;
@@ -72,7 +79,14 @@ bool copyFile(const std::string& from, const std::string& to, std::string& reaso
 bool isMissing(const std::string& path) { return table().isMissing && table().isMissing(path); }
 
 bool createNewFile(const std::string& path, std::span<const uint8_t> bytes, std::string& reason) {
+  saveReport() = SaveReport{};
   if (table().createNewFile) return table().createNewFile(path, bytes, reason);
+  reason = std::strerror(ENOSYS);
+  return false;
+}
+
+bool removeFile(const std::string& path, std::string& reason) {
+  if (table().removeFile) return table().removeFile(path, reason);
   reason = std::strerror(ENOSYS);
   return false;
 }
