@@ -127,6 +127,9 @@ struct SaveReport {
   // A write into the file itself failed and its old bytes could not be put back: the file
   // on disk may hold parts of both.
   bool mayBeDamaged = false;
+  // The bytes went into the file itself, whether the write then failed or not: what is
+  // on disk now is the save's doing, not another program's.
+  bool wroteInPlace = false;
   // Where the old bytes of a write into the file itself are kept until it is done ("" for
   // none): left behind only beside a file that may be damaged.
   std::string recoveryCopy;

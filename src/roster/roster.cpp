@@ -168,7 +168,13 @@ SaveResult writeRoster(std::string& reason) {
     reason = "another program changed it during the save";
     return SaveResult::writeFailed;
   }
-  if (!writeBytes(reason)) return SaveResult::writeFailed;
+  if (!writeBytes(reason)) {
+    // A failed write into the file itself changed it (its old bytes put back, or not):
+    // the next save must not take that for another program's doing.
+    if (platform::saveReport().wroteInPlace && platform::sameFile(before, state.identity))
+      state.identity = platform::fileIdentity(state.rosterPath);
+    return SaveResult::writeFailed;
+  }
   state.identity = platform::fileIdentity(state.rosterPath);
   state.backupMade = true;
   return SaveResult::ok;

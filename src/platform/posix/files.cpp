@@ -365,6 +365,7 @@ int writeInPlace(const std::string& target, std::span<const uint8_t> bytes) {
   const bool kept = baseOf(recovery).size() <= longestName && writeRecoveryCopy(recovery, st, old);
   const EndingSignalsHeld held;
   const FileSizeSignalIgnored guard;
+  saveReport().wroteInPlace = true;
   error = overwrite(fd, bytes);
   const bool restored = error == 0 || overwrite(fd, old) == 0;
   if (calls.close(fd) != 0 && error == 0) error = errno;
