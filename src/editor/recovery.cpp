@@ -111,10 +111,17 @@ void noteUnsavedWork() {
     if (!exists(name)) break;
     found = name;
   }
+  // One in the home directory may be another roster's of the same name: it counts only
+  // when it is newer than this roster, as the changes of a run that never saved them are.
   const char* home = std::getenv("HOME");
   if (found.empty() && home && *home) {
     const std::string inHome = std::string(home) + "/" + baseName(r.rosterPath) + ".save";
-    if (exists(inHome)) found = inHome;
+    const platform::FileIdentity saved = platform::fileIdentity(inHome);
+    const platform::FileIdentity& rosterFile = r.identity;
+    if (saved.present && (saved.seconds > rosterFile.seconds ||
+                          (saved.seconds == rosterFile.seconds &&
+                           saved.nanoseconds > rosterFile.nanoseconds)))
+      found = inHome;
   }
   if (found.empty()) return;
   ask({fitted(" ", screen::screenText(found), " exists: the unsaved changes of a run"),
