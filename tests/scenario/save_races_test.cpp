@@ -11,8 +11,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "child_process.h"
+#include "cli/command_line.h"
 #include "platform/files.h"
 #include "roster/roster.h"
 #include "run_editor.h"
@@ -231,6 +233,47 @@ TEST(SaveRaces, AnotherProgramsWriteDuringTheSaveIsNotLost) {
     EXPECT_EQ(dir.read("ROSTER.CHR~"), theirs());
     EXPECT_FALSE(roster::roster().modified);
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"ROSTER.CHR", "ROSTER.CHR~"}));
+  }
+}
+
+int syncThenSignal(int fd) {
+  ::raise(sentSignal);
+  return ::fsync(fd);
+}
+
+// --import ended by a signal while its copy is flushed: neither the temporary file nor a
+// roster it was making is left, and it ends by that signal.
+TEST(SaveRaces, ImportEndedBySignalLeavesNothingBehind) {
+  TempDir dir;
+  samples::writeFile("A.CHR", original());
+  std::ostringstream document;
+  {
+    ScriptedBackend backend;
+    std::istringstream none;
+    std::ostringstream errors;
+    testsupport::resetAll();
+    const std::vector<std::string> args = {"--export", "A.CHR"};
+    ASSERT_EQ(cli::runCommandLine(args, backend, none, document, errors), 0);
+  }
+  for (const char* roster : {"A.CHR", "NEW.CHR"}) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(roster) + " " + std::to_string(sig));
+      const std::string text = document.str();
+      const auto child = testsupport::runInChild([&]() -> std::string {
+        testsupport::resetAll();
+        sentSignal = sig;
+        platform::fileCalls().sync = syncThenSignal;
+        ScriptedBackend backend;
+        std::istringstream in(text);
+        std::ostringstream out, errors;
+        const std::vector<std::string> args = {"--import", "-", roster};
+        cli::runCommandLine(args, backend, in, out, errors);
+        return "ended without the signal: " + errors.str();
+      });
+      EXPECT_EQ(child.signal, sig) << child.output;
+      EXPECT_EQ(dir.entries(), std::vector<std::string>{"A.CHR"});
+      EXPECT_EQ(dir.read("A.CHR"), original());
+    }
   }
 }
 
