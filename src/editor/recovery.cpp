@@ -125,7 +125,7 @@ void noteUnsavedWork() {
   }
   if (found.empty()) return;
   ask({fitted(" ", screen::screenText(found), " exists: the unsaved changes of a run"),
-       " that ended when its terminal closed. Open it as a roster to take them."},
+       " that ended when its terminal closed. Open it to take them over."},
       " Press any key", "");
 }
 
