@@ -124,8 +124,8 @@ void noteUnsavedWork() {
       found = inHome;
   }
   if (found.empty()) return;
-  ask({fitted(" ", screen::screenText(found), " exists: the unsaved changes of a run"),
-       " that ended when its terminal closed. Open it to take them over."},
+  ask({fitted(" ", screen::screenText(found), " exists: the unsaved changes of an earlier run"),
+       " that was ended from outside. Copy it over the roster to take them."},
       " Press any key", "");
 }
 

@@ -164,7 +164,7 @@ class HangUp(unittest.TestCase):
         s.hang_up()
         s = Session(self.directory, self.home)
         self.addCleanup(s.close)
-        self.assertTrue(s.read_until(b"ROSTER.CHR.save exists: the unsaved changes of a run"),
+        self.assertTrue(s.read_until(b"ROSTER.CHR.save exists: the unsaved changes of an earlier run"),
                         s.output[-600:])
         self.assertTrue(s.read_until(b"Press any key"))
         s.send(b" ", pause=0.3)  # the notice goes, the title screen follows
