@@ -2,7 +2,8 @@
 // temporary file beside the file a link leads to and renames it over that file, so every
 // failure leaves the old bytes in place. Only where that cannot be done (a directory that
 // refuses it, a file with several hard links) are the bytes written into the file itself,
-// with its old bytes kept in memory to be written back if the write fails.
+// with its old bytes kept in memory to be written back if the write fails, and in a
+// recovery copy beside it for a write that is cut short where nothing can put them back.
 #include "platform/files.h"
 
 #include <dirent.h>
