@@ -196,7 +196,15 @@ std::vector<Bytes> jsonSeeds() {
   std::string edited = exportOf(sample);
   const std::string gold = "\"gold\": 5230";
   edited.replace(edited.find(gold), gold.size(), "\"gold\": 6230");
+  // Nesting at the reader's limit and one level past it, where the refusal is made.
+  const auto nested = [&head](int levels) {
+    return head + R"({"abilities": )" + std::string(std::size_t(levels), '[') +
+           std::string(std::size_t(levels), ']') + "}]}";
+  };
   return {
+      jsonSeed({}, nested(13)),
+      jsonSeed({}, nested(14)),
+      jsonSeed({}, std::string(2000, '[') + std::string(2000, ']')),
       jsonSeed({}, exportOf(sample)),
       jsonSeed(sample, edited),
       jsonSeed(two, head + R"({"name": "Cid", "race": "Dwarf", "class": 3, "level": 3,

@@ -118,6 +118,17 @@ bool copy(const std::string& from, const std::string& to, std::string& reason) {
   return true;
 }
 
+bool remove(const std::string& path, std::string& reason) {
+  const auto it = std::find_if(entries.begin(), entries.end(),
+                               [&path](const MemoryEntry& e) { return e.name == path; });
+  if (it == entries.end() || it->directory) {
+    reason = it == entries.end() ? "No such file or directory" : "Is a directory";
+    return false;
+  }
+  entries.erase(it);
+  return true;
+}
+
 std::vector<platform::DirectoryEntry> list() {
   std::vector<platform::DirectoryEntry> out;
   out.reserve(entries.size());
@@ -131,7 +142,8 @@ std::vector<MemoryEntry>& memoryFiles() { return entries; }
 
 void serveFilesFromMemory() {
   platform::fileServices() = {matchName, readWritable, replace, list,    readRegular,
-                              identity,  create,       copy,    missing, createNew};
+                              identity,  create,       copy,    missing, createNew,
+                              remove};
 }
 
 const MemoryEntry* findMemoryFile(const std::string& name) { return find(name); }

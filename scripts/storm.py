@@ -4,7 +4,8 @@ control characters, Enter and Esc, cursor and function keys with their modifiers
 letters, escape sequences no terminal sends, long typed input, bytes of other scripts,
 resizes) in the program's own terminal, with these checks:
 
-- every CHECK_EVERY keys: back at 80 x 25 and after a few Esc presses the main screen
+- every CHECK_EVERY keys: back at 80 x 25 (judged once the pane's terminal reports that
+  size, which tmux passes on a moment after the window's) and after a few Esc presses the main screen
   shows, F1 opens the help box and Esc closes it again, so the program still answers;
 - the roster on disk changes only after F2 or Y: before and after every piece of input
   that holds one of them (as the bytes the program reads: the F2 sequences, 'Y', 'y'),
@@ -269,6 +270,14 @@ class Program:
         with open(os.path.join(self.directory, "ROSTER.CHR"), "rb") as f:
             return f.read()
 
+    def pane_size(self):
+        """(rows, columns) as the pane's terminal reports them to the program: tmux passes
+        a window's resize on to it a moment later."""
+        tty = self.term.display("#{pane_tty}")
+        out = subprocess.run(["stty", "size", "-F", tty], stdout=subprocess.PIPE, text=True,
+                             check=False).stdout.split()
+        return tuple(int(n) for n in out) if len(out) == 2 else None
+
     def modes(self):
         tty = self.term.display("#{pane_tty}")
         out = subprocess.run(["stty", "-a", "-F", tty], stdout=subprocess.PIPE, text=True,
@@ -347,6 +356,12 @@ class Storm:
             return
         self.check_roster("at a check")
         p.term.resize(80, 25)
+        # Judged only once the program can know the size: until then it rightly draws for
+        # the one it has (the size notice, or a screen at another place).
+        if not p.term.wait_until(lambda: p.pane_size() == (25, 80), 10):
+            self.fail("the pane's terminal never reported 80 x 25 (stty size: %s)" %
+                      (p.pane_size(),))
+        p.wait_idle()
         for _ in range(12):
             rows = p.term.text()
             if rows[0].startswith(MENU) and rows[24].startswith(STATUS):

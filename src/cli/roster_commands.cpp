@@ -4,6 +4,7 @@
 #include "cli/roster_commands.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <istream>
@@ -12,6 +13,7 @@
 
 #include "cli/roster_json.h"
 #include "cli/roster_list.h"
+#include "platform/files.h"
 #include "roster/roster.h"
 
 namespace cli {
@@ -33,6 +35,13 @@ bool openRoster(std::span<const std::string> files, roster::Access access, std::
   // A roster being filled by --import may be empty, or not there at all yet.
   if (loaded == roster::LoadResult::noCharacters && access == roster::Access::createIfMissing)
     return true;
+  // The editor's start-up words fit a file that is missing or read-only; any other refusal
+  // (no read permission, a directory) is said as the system says it.
+  if (loaded == roster::LoadResult::cannotAccess && !reason.empty() && reason != "read-only" &&
+      reason != std::strerror(ENOENT)) {
+    errors << "vantor: Can't open " << r.rosterFileName << ": " << reason << ".\n";
+    return false;
+  }
   errors << roster::loadProblem(loaded, r.rosterFileName, reason);
   return false;
 }
@@ -54,7 +63,16 @@ bool readAll(std::istream& in, std::string& text, std::string& reason) {
 
 bool readSource(const std::string& source, std::istream& in, std::string& text,
                 std::string& reason) {
-  if (source == "-") return readAll(in, text, reason);
+  if (source == "-") {
+    errno = 0;
+    if (!readAll(in, text, reason)) return false;
+    // A closed or unreadable standard input reads as an empty one to the stream; the C
+    // library's file knows better.
+    const int error = errno;
+    if (!std::ferror(stdin)) return true;
+    reason = error != 0 ? std::strerror(error) : "read error";
+    return false;
+  }
   errno = 0;
   std::ifstream file(source, std::ios::binary);
   if (!file) {
@@ -105,17 +123,18 @@ int importRoster(const std::string& source, std::span<const std::string> files, 
   if (!readDocument(text, characters, problems)) return report(problems, errors);
   if (!openRoster(files, roster::Access::createIfMissing, errors)) return 1;
   if (!placeCharacters(characters, problems, replace)) return report(problems, errors);
-  switch (roster::writeRoster(reason)) {
-  case roster::SaveResult::ok: return 0;
-  case roster::SaveResult::backupFailed:
+  // A signal during the write must not leave the temporary file, nor a roster it was
+  // creating, behind: the editor's terminal handlers do that for its saves.
+  platform::guardUnfinishedSaves();
+  const roster::SaveResult saved = roster::writeRoster(reason);
+  if (saved == roster::SaveResult::backupFailed)
     errors << "vantor: Can't make the backup " << roster::shownBackupName() << ": " << reason
            << ".\n";
-    return 1;
-  case roster::SaveResult::writeFailed:
+  if (saved == roster::SaveResult::writeFailed)
     errors << "vantor: Can't save " << roster::roster().rosterFileName << ": " << reason << ".\n";
-    return 1;
-  }
-  return 1;
+  for (const std::string& line : roster::saveAftermath(false))
+    errors << "vantor:" << line << '\n';
+  return saved == roster::SaveResult::ok ? 0 : 1;
 }
 
 } // namespace cli

@@ -5,6 +5,7 @@
 #include "cli/roster_json.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -174,6 +175,17 @@ bool readInteger(const Json& value, const std::string& path, Problems& problems,
   if (value.is_number_integer()) {
     out = value.get<int64_t>();
     return true;
+  }
+  // A whole number the reader kept only as a float ("1e1", or one of thirty digits) would
+  // be shown in digits the document never wrote ("10.0", "1.2345678901234568e+29"): it is
+  // described instead.
+  if (value.is_number_float() && std::trunc(value.get<double>()) == value.get<double>()) {
+    const double d = value.get<double>();
+    if (d >= 9.2e18 || d <= -9.2e18)
+      fail(problems, path, "is a number too large for any field");
+    else
+      fail(problems, path, "must be a whole number, written without a fraction or an exponent");
+    return false;
   }
   fail(problems, path, "must be a whole number, not " + shown(value));
   return false;
@@ -432,7 +444,7 @@ bool readDocument(std::string_view text, std::vector<ImportedCharacter>& charact
   characters.clear();
   problems.clear();
   if (!checkSyntax(text, problems)) return false;
-  const Json doc = Json::parse(text, nullptr, false);
+  const Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
   if (!doc.is_object()) {
     problems.push_back("the document must be an object with \"format\", \"version\" and "
                        "\"characters\", not " +

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "editor/recovery.h"
 #include "info/help_screen.h"
 #include "info/info_screens.h"
 #include "roster/history.h"
@@ -236,6 +237,7 @@ int runEditor(std::span<const std::string> args, screen::Backend& backend, std::
       screen::screenText(args.empty() ? std::string(roster::defaultRosterName) : args[0]));
   screen::hideCursor();
   drawMainScreen();
+  offerLeftovers();
   info::showTitleScreen();
   runMainLoop();
   screen::popWindow();

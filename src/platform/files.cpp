@@ -26,7 +26,13 @@ bool readWritableFile(const std::string& path, std::size_t maxBytes, std::vector
   return table().readWritableFile(path, maxBytes, out, reason);
 }
 
+SaveReport& saveReport() {
+  static SaveReport report;
+  return report;
+}
+
 bool replaceFile(const std::string& path, std::span<const uint8_t> bytes, std::string& reason) {
+  saveReport() = SaveReport{};
   return table().replaceFile(path, bytes, reason);
 }
 
@@ -50,11 +56,14 @@ FileIdentity fileIdentity(const std::string& path) {
 bool sameFile(const FileIdentity& a, const FileIdentity& b) {
   return a.known && b.known && a.present && b.present && a.device == b.device &&
          a.inode == b.inode && a.size == b.size && a.seconds == b.seconds &&
-         a.nanoseconds == b.nanoseconds;
+         a.nanoseconds == b.nanoseconds &&
+         (a.mode != b.mode ||
+          (a.ctimeSeconds == b.ctimeSeconds && a.ctimeNanoseconds == b.ctimeNanoseconds));
 }
 
 bool createFile(const std::string& path, std::span<const uint8_t> bytes, uint32_t mode,
                 std::string& reason) {
+  saveReport() = SaveReport{};
   if (table().createFile) return table().createFile(path, bytes, mode, reason);
   reason = std::strerror(ENOSYS);
   return false;
@@ -70,7 +79,14 @@ bool copyFile(const std::string& from, const std::string& to, std::string& reaso
 bool isMissing(const std::string& path) { return table().isMissing && table().isMissing(path); }
 
 bool createNewFile(const std::string& path, std::span<const uint8_t> bytes, std::string& reason) {
+  saveReport() = SaveReport{};
   if (table().createNewFile) return table().createNewFile(path, bytes, reason);
+  reason = std::strerror(ENOSYS);
+  return false;
+}
+
+bool removeFile(const std::string& path, std::string& reason) {
+  if (table().removeFile) return table().removeFile(path, reason);
   reason = std::strerror(ENOSYS);
   return false;
 }

@@ -43,10 +43,15 @@ struct FileIdentity {
   bool present = false; // something is there
   uint64_t device = 0, inode = 0, size = 0;
   int64_t seconds = 0, nanoseconds = 0; // last modification
-  uint32_t mode = 0;                    // permission bits
+  // Last change of the file or its description, which no program can set back as it can
+  // the modification time (cp -p, rsync -t, touch -r). POSIX keeps it; a platform whose
+  // system has none leaves both 0.
+  int64_t ctimeSeconds = 0, ctimeNanoseconds = 0;
+  uint32_t mode = 0; // permission bits
 };
 FileIdentity fileIdentity(const std::string& path);
-// True when both describe the same, unmodified file (the permission bits do not count).
+// True when both describe the same, unmodified file. The permission bits do not count, and
+// neither does the change time when they differ: a chmod moves it too.
 bool sameFile(const FileIdentity& a, const FileIdentity& b);
 
 // Writes a file that is not there any more (a link whose target went is followed) through
@@ -65,6 +70,9 @@ std::string backupSuffix();
 
 // True when nothing at all has the name, not even a link that leads nowhere.
 bool isMissing(const std::string& path);
+
+// Removes the name (a link itself, not what it leads to).
+bool removeFile(const std::string& path, std::string& reason);
 
 // Makes a file that does not exist yet and fills it as replaceFile does, with the mode a
 // newly created file gets (0666 less the umask). The name is taken with an exclusive
@@ -106,16 +114,44 @@ struct FileServices {
   bool (*isMissing)(const std::string& path);
   bool (*createNewFile)(const std::string& path, std::span<const uint8_t> bytes,
                         std::string& reason);
+  bool (*removeFile)(const std::string& path, std::string& reason);
 };
 FileServices& fileServices();
 void resetFileServices();
 // The real services of the platform the program is built for (src/platform/NAME/).
 const FileServices& systemFileServices();
 
-// Removes the temporary file of a save still under way, if there is one, with nothing but
-// unlink: for the handlers of the signals that end the program, which must not leave
-// the half-made copy of the roster behind.
+// What the last replaceFile or createFile left behind beyond its result, for the message:
+// each call starts it afresh.
+struct SaveReport {
+  // A write into the file itself failed and its old bytes could not be put back: the file
+  // on disk may hold parts of both.
+  bool mayBeDamaged = false;
+  // The bytes went into the file itself, whether the write then failed or not: what is
+  // on disk now is the save's doing, not another program's.
+  bool wroteInPlace = false;
+  // Where the old bytes of a write into the file itself are kept until it is done ("" for
+  // none): left behind only beside a file that may be damaged.
+  std::string recoveryCopy;
+  // Another program wrote the file while the save was under way, too late to stop it:
+  // that version was kept under this name (the backup's) rather than lost.
+  std::string otherVersionKept;
+};
+SaveReport& saveReport();
+
+// The name of the recovery copy a write into the file at `path` keeps beside it (links
+// followed): a file by that name at start-up is left from a save that never finished.
+std::string recoveryCopyOf(const std::string& path);
+
+// Removes the temporary file of a save still under way, if there is one, and a file a
+// save was creating, with nothing but unlink: for the handlers of the signals that end
+// the program, which must not leave the half-made copy of the roster behind.
 void removeUnfinishedSave();
+
+// Handlers for the signals that end the program, for a program that has no terminal's
+// handlers to do it: each removes what removeUnfinishedSave removes, then ends the
+// program by that signal as before. A signal the user chose to ignore stays ignored.
+void guardUnfinishedSaves();
 
 // The system calls replaceFile makes. Tests swap entries to make faults that cannot be
 // had for real on the machine at hand; resetFileCalls puts the real calls back.
@@ -125,6 +161,7 @@ struct FileCalls {
   int (*sync)(int fd);
   int (*close)(int fd);
   int (*rename)(const char* from, const char* to);
+  int (*truncate)(int fd, int64_t size);
 };
 FileCalls& fileCalls();
 void resetFileCalls();

@@ -29,6 +29,14 @@ std::string failureText(const std::string& before, std::string name, const std::
   return (before + name + after).substr(0, longest);
 }
 
+// before + name + after within the error box, the name giving up its first characters.
+std::string fitted(const std::string& before, std::string name, const std::string& after) {
+  const std::size_t longest = screen::longestError;
+  const std::size_t room = longest - std::min(longest, before.size() + after.size());
+  if (name.size() > room) name = room > 3 ? "..." + name.substr(name.size() - (room - 3)) : "";
+  return (before + name + after).substr(0, longest);
+}
+
 std::string saveFailureText(const std::string& reason) {
   return failureText(" Can't save ", state.rosterFileName, reason);
 }
@@ -151,11 +159,43 @@ std::string backupPath() { return state.rosterPath + platform::backupSuffix(); }
 std::string shownBackupName() { return state.rosterFileName + platform::backupSuffix(); }
 
 SaveResult writeRoster(std::string& reason) {
+  platform::saveReport() = platform::SaveReport{};
+  const platform::FileIdentity before = platform::fileIdentity(state.rosterPath);
   if (!makeBackup(reason)) return SaveResult::backupFailed;
-  if (!writeBytes(reason)) return SaveResult::writeFailed;
+  // The backup's copy takes its time: a file written meanwhile is not overwritten.
+  if (before.known && before.present &&
+      !platform::sameFile(before, platform::fileIdentity(state.rosterPath))) {
+    reason = "another program changed it during the save";
+    return SaveResult::writeFailed;
+  }
+  if (!writeBytes(reason)) {
+    // A failed write into the file itself changed it (its old bytes put back, or not):
+    // the next save must not take that for another program's doing.
+    if (platform::saveReport().wroteInPlace && platform::sameFile(before, state.identity))
+      state.identity = platform::fileIdentity(state.rosterPath);
+    return SaveResult::writeFailed;
+  }
   state.identity = platform::fileIdentity(state.rosterPath);
   state.backupMade = true;
   return SaveResult::ok;
+}
+
+std::vector<std::string> saveAftermath(bool forScreen) {
+  const platform::SaveReport& report = platform::saveReport();
+  const auto shown = [forScreen](const std::string& path) {
+    return forScreen ? screen::screenText(path) : path;
+  };
+  const std::string rosterName = forScreen ? state.rosterFileName : state.rosterPath;
+  std::vector<std::string> lines;
+  if (report.mayBeDamaged) {
+    lines.push_back(fitted(" ", rosterName, " on disk may be damaged now; the changes are kept."));
+    if (!report.recoveryCopy.empty())
+      lines.push_back(fitted(" Its bytes before the save are in ", shown(report.recoveryCopy), "."));
+  }
+  if (!report.otherVersionKept.empty())
+    lines.push_back(fitted(" Another program wrote it meanwhile; that version is now ",
+                           shown(report.otherVersionKept), "."));
+  return lines;
 }
 
 bool saveRoster() {
@@ -168,8 +208,10 @@ bool saveRoster() {
     screen::showError(saved == SaveResult::backupFailed
                           ? failureText(" Can't make the backup ", shownBackupName(), reason)
                           : saveFailureText(reason));
+    for (const std::string& line : saveAftermath(true)) screen::showError(line);
     return false;
   }
+  for (const std::string& line : saveAftermath(true)) screen::showError(line);
   noteSaved();
   markModified(false);
   screen::showStatus(mainStatusText);

@@ -79,6 +79,11 @@ std::string shownBackupName();
 // why in the system's words.
 enum class SaveResult { ok, backupFailed, writeFailed };
 SaveResult writeRoster(std::string& reason);
+// What the last writeRoster has left that the user must know beyond its result: a file that
+// may be damaged, where its old bytes are, another program's version kept. One line each,
+// none for a save that went as it should; names as shown on the screen or, for the shell's
+// user, as typed.
+std::vector<std::string> saveAftermath(bool forScreen);
 // Writes the roster; on failure shows the error box and keeps the unsaved-changes flag.
 // A roster no longer on disk is written again with the permission bits it had.
 bool saveRoster();

@@ -74,4 +74,25 @@ TEST(JsonPipe, ABrokenDocumentOnStandardInputLeavesTheRosterAlone) {
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"A.CHR"});
 }
 
+// Where the document or the roster cannot be read at all, the message says what the
+// system said, not what a missing or read-only file would be told.
+TEST(JsonPipe, UnreadableSourcesAreNamedWithTheSystemsReason) {
+  TempDir dir;
+  const auto original = samples::rosterFile({CharacterBuilder("Ann").build()});
+  dir.write("A.CHR", original);
+  const Ran closed = shell("\"$VANTOR\" --import - A.CHR <&-");
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_EQ(closed.errors, "vantor: cannot read standard input: Bad file descriptor\n");
+  dir.write("B.CHR", original);
+  // An unprivileged user in the child: root reads any file.
+  const Ran unreadable =
+      shell("chmod 200 B.CHR && \"$VANTOR\" --export A.CHR > a.json && chmod 644 a.json && "
+            "if [ \"$(id -u)\" = 0 ]; then chown 65534 B.CHR && "
+            "exec setpriv --reuid=65534 --regid=65534 --clear-groups "
+            "\"$VANTOR\" --import a.json B.CHR; fi; exec \"$VANTOR\" --import a.json B.CHR");
+  EXPECT_EQ(unreadable.status, 1);
+  EXPECT_EQ(unreadable.errors, "vantor: Can't open B.CHR: Permission denied.\n");
+  EXPECT_EQ(dir.read("A.CHR"), original);
+}
+
 } // namespace

@@ -47,7 +47,8 @@ class Session:
     def __init__(self, term, env=None):
         self.directory = make_sample_directory(MAKE_SAMPLES)
         environment = {k: v for k, v in os.environ.items() if k not in ("NO_COLOR", "ESCDELAY")}
-        environment.update({"TERM": term, "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}, **(env or {}))
+        environment.update({"TERM": term, "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
+                            "HOME": self.directory}, **(env or {}))
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             try:

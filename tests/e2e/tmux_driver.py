@@ -232,7 +232,9 @@ class ProgramRun:
 
     def __init__(self, argv, directory, term="tmux-256color", env=None, width=80, height=25):
         self.directory = directory
-        settings = {"TERM": term, "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
+        # HOME too: a run ended with unsaved changes keeps them as NAME.save, in the home
+        # directory when its own is gone, and a test must not leave files in the real one.
+        settings = {"TERM": term, "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "HOME": directory}
         settings.update(env or {})
         assignments = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in settings.items())
         program = " ".join(shlex.quote(a) for a in [os.path.abspath(argv[0])] + list(argv[1:]))

@@ -3,6 +3,9 @@
 // marker and the loop, from F2 and from the quit question.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,6 +139,18 @@ const std::vector<Fault>& faults() {
          };
        },
        ""},
+      // cp -p, rsync -t --inplace, touch -r: new bytes of the same size, the old time put
+      // back; only the change time, which no program can set, still tells.
+      {"rewritten with its old time put back",
+       [] {
+         // The change time moves in the kernel's coarse ticks: one must pass.
+         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+         struct stat st {};
+         ::stat("ROSTER.CHR", &st);
+         samples::writeFile("ROSTER.CHR", theirs());
+         setTime("ROSTER.CHR", st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+       },
+       "changed"},
   };
   return all;
 }
@@ -417,6 +432,15 @@ TEST(FileIdentity, EveryFieldButThePermissionsCounts) {
       {"size", [](platform::FileIdentity& id) { ++id.size; }, false},
       {"seconds", [](platform::FileIdentity& id) { ++id.seconds; }, false},
       {"nanoseconds", [](platform::FileIdentity& id) { ++id.nanoseconds; }, false},
+      {"change time", [](platform::FileIdentity& id) { ++id.ctimeSeconds; }, false},
+      {"change time's nanoseconds", [](platform::FileIdentity& id) { ++id.ctimeNanoseconds; },
+       false},
+      {"change time with the mode (a chmod)",
+       [](platform::FileIdentity& id) {
+         ++id.ctimeNanoseconds;
+         id.mode = 0600;
+       },
+       true},
       {"gone", [](platform::FileIdentity& id) { id.present = false; }, false},
       {"unknown", [](platform::FileIdentity& id) { id.known = false; }, false},
   };
@@ -446,6 +470,8 @@ TEST(FileIdentity, OfARealFile) {
     EXPECT_EQ(id.seconds, 1234567890) << name;
     EXPECT_EQ(id.nanoseconds, 987654321) << name;
     EXPECT_EQ(id.mode, 0640u) << name;
+    EXPECT_EQ(id.ctimeSeconds, int64_t(st.st_ctim.tv_sec)) << name;
+    EXPECT_EQ(id.ctimeNanoseconds, int64_t(st.st_ctim.tv_nsec)) << name;
   }
   fs::remove("A");
   for (const char* name : {"A", "L", "no/such/dir"}) {

@@ -317,6 +317,45 @@ TEST(RosterImport, TextThatIsNotJsonIsPlacedByLineAndColumn) {
   }
 }
 
+// Hostile documents: each is refused with one short line that names its place, and a
+// deep one in memory that grows with its length (a path kept per level made 100,000
+// levels need some 40 GB).
+TEST(RosterImport, HostileDocumentsAreRefusedInOneShortLine) {
+  const std::string head = "{\"format\": \"vantor-roster\", \"version\": ";
+  std::string deepObject = head + "1, \"characters\": [{\"abilities\": ";
+  for (int i = 0; i < 20; ++i) deepObject += "{\"a\": ";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string problem;
+  } cases[] = {
+      {"arrays 100,000 deep", std::string(100000, '[') + std::string(100000, ']'),
+       "[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]: nested deeper than 16 levels"},
+      {"objects deeper than the format goes", deepObject,
+       "characters[0].abilities.a.a.a.a.a.a.a.a.a.a.a.a.a: nested deeper than 16 levels"},
+      {"a NUL byte after the document", head + "1, \"characters\": []}" + std::string(1, '\0') + "x",
+       "JSON:1:60: a NUL byte, which JSON text cannot hold"},
+      {"a number of 100,000 digits", head + std::string(100000, '9') + "}",
+       "JSON:1:100039: number overflow parsing '9999999999999999999999999999999999999...'"},
+      {"a whole number beyond every field", head + "123456789012345678901234567890, "
+                                                   "\"characters\": []}",
+       "version: is a number too large for any field"},
+      {"a whole number with an exponent", head + "1e1, \"characters\": []}",
+       "version: must be a whole number, written without a fraction or an exponent"},
+      {"a key of 100,000 characters", head + "1, \"characters\": [], \"" +
+                                          std::string(100000, 'k') + "\": 1}",
+       "[\"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk\"...]: unknown key"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<cli::ImportedCharacter> characters;
+    std::vector<std::string> problems;
+    EXPECT_FALSE(cli::readDocument(c.text, characters, problems));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], c.problem);
+  }
+}
+
 // Names beyond ASCII: the export shows each code as its glyph, and the import takes the
 // glyph back to the same code, the control-code glyphs and code 127 included.
 TEST(RosterNames, Cp437BeyondAsciiBothWays) {

@@ -2,7 +2,8 @@
 // temporary file beside the file a link leads to and renames it over that file, so every
 // failure leaves the old bytes in place. Only where that cannot be done (a directory that
 // refuses it, a file with several hard links) are the bytes written into the file itself,
-// with its old bytes kept in memory to be written back if the write fails.
+// with its old bytes kept in memory to be written back if the write fails, and in a
+// recovery copy beside it for a write that is cut short where nothing can put them back.
 #include "platform/files.h"
 
 #include <dirent.h>
@@ -24,13 +25,16 @@ std::ptrdiff_t writeReal(int fd, const void* data, std::size_t size) { return ::
 int syncReal(int fd) { return ::fsync(fd); }
 int closeReal(int fd) { return ::close(fd); }
 int renameReal(const char* from, const char* to) { return ::rename(from, to); }
+int truncateReal(int fd, int64_t size) { return ::ftruncate(fd, off_t(size)); }
 
-constexpr FileCalls realCalls{makeTempReal, writeReal, syncReal, closeReal, renameReal};
+constexpr FileCalls realCalls{makeTempReal, writeReal, syncReal, closeReal, renameReal,
+                              truncateReal};
 FileCalls calls = realCalls;
 
 constexpr int mostLinksFollowed = 40;   // as the kernel's own limit
 constexpr std::size_t longestName = 255; // NAME_MAX of the usual Linux file systems
 constexpr std::string_view tempSuffix = ".vantor-XXXXXX";
+constexpr std::string_view recoverySuffix = ".vantor-recovery";
 // More than any roster or object file: a file this large that took the roster's name is
 // neither held in memory to be put back nor copied as its backup.
 constexpr off_t largestKept = off_t(64) << 20;
@@ -187,6 +191,38 @@ struct UnfinishedSave {
   volatile sig_atomic_t known = 0;
 };
 UnfinishedSave unfinished;
+// A file the exclusive create has made and the save has not filled yet.
+UnfinishedSave created;
+
+// Notes `path` in `note` with every signal held off, so that no handler finds it half
+// written.
+void notePath(UnfinishedSave& note, const std::string& path) {
+  sigset_t all, previous;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &previous);
+  if (path.size() < sizeof note.path) {
+    std::memcpy(note.path, path.c_str(), path.size() + 1);
+    note.known = 1;
+  }
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// The signals that end a program, held off while a file is neither its old self nor its
+// new one: they act as soon as the write is done. A fault of the program's own cannot
+// wait and is left through.
+struct EndingSignalsHeld {
+  sigset_t previous {};
+  EndingSignalsHeld() {
+    sigset_t held;
+    sigfillset(&held);
+    for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
+      sigdelset(&held, sig);
+    ::sigprocmask(SIG_BLOCK, &held, &previous);
+  }
+  ~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+};
 
 // Every signal is held off while the file is made and its name noted, so that no handler
 // can run in between and miss it.
@@ -212,14 +248,51 @@ struct Replaced {
   bool directoryRefused = false;
 };
 
+// The error of a save that found the file it replaces written by another program.
+constexpr int changedMeanwhile = -2;
+
+bool sameContents(const struct stat& a, const struct stat& b) {
+  return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && sameContents(a, b) &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// The file a save replaces as it was when the save looked at it, with a descriptor that
+// keeps it readable after the rename has taken its name.
+struct Watched {
+  int fd = -1;
+  struct stat at {};
+  ~Watched() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+bool readAll(int fd, std::vector<uint8_t>& out);
+
+// A version another program wrote into the file while the save was under way (after its
+// last look, before the rename): kept under the backup's name instead of lost.
+void keepOtherVersion(const std::string& target, const Watched& watched);
+
 Replaced writeReplacement(const std::string& target, const struct stat& st,
-                          std::span<const uint8_t> bytes, bool keepTime = false) {
+                          std::span<const uint8_t> bytes, bool keepTime = false,
+                          const Watched* watched = nullptr) {
   std::string temp = tempPattern(target);
   const int fd = makeNotedTemp(temp);
   if (fd < 0) return {errno, true};
   Replaced r{fillTemp(fd, st, bytes, keepTime), false};
   if (calls.close(fd) != 0 && r.error == 0) r.error = errno;
+  // The last look, right before the rename: what another program wrote while the copy was
+  // made and flushed is not overwritten. What comes later still is caught after it.
+  struct stat now {};
+  if (r.error == 0 && watched && ::stat(target.c_str(), &now) == 0 &&
+      !sameFile(now, watched->at))
+    r.error = changedMeanwhile;
   if (r.error == 0 && calls.rename(temp.c_str(), target.c_str()) != 0) r = {errno, true};
+  if (r.error == 0 && watched) keepOtherVersion(target, *watched);
   if (r.error != 0) ::unlink(temp.c_str());
   // Only now: a handler that runs before this finds the name gone, which is harmless.
   unfinished.known = 0;
@@ -240,18 +313,43 @@ bool readAll(int fd, std::vector<uint8_t>& out) {
   }
 }
 
+void keepOtherVersion(const std::string& target, const Watched& watched) {
+  struct stat after {};
+  if (watched.fd < 0 || ::fstat(watched.fd, &after) != 0 || sameContents(after, watched.at))
+    return;
+  std::vector<uint8_t> theirs;
+  if (::lseek(watched.fd, 0, SEEK_SET) != 0 || !readAll(watched.fd, theirs)) return;
+  const std::string kept = target + backupSuffix();
+  if (writeReplacement(kept, after, theirs, true).error == 0) saveReport().otherVersionKept = kept;
+}
+
+// The copy goes through the real calls but for the temporary file's making, which the
+// directory decides: the faults a test makes in the writes are meant for the roster's.
+bool writeRecoveryCopy(const std::string& path, const struct stat& st,
+                       std::span<const uint8_t> old) {
+  const FileCalls aimed = calls;
+  calls = realCalls;
+  calls.makeTemp = aimed.makeTemp;
+  const bool written = writeReplacement(path, st, old, true).error == 0;
+  calls = aimed;
+  return written;
+}
+
 // The whole file becomes bytes, from its first byte on. Gives 0 or the error.
 int overwrite(int fd, std::span<const uint8_t> bytes) {
   if (::lseek(fd, 0, SEEK_SET) != 0) return errno;
   if (!writeAll(fd, bytes)) return errno;
-  if (::ftruncate(fd, off_t(bytes.size())) != 0) return errno;
+  if (calls.truncate(fd, int64_t(bytes.size())) != 0) return errno;
   if (calls.sync(fd) != 0) return errno;
   return 0;
 }
 
 // Into the file itself: its owner, permission bits and every hard link stay as they are.
-// The old bytes are held in memory first, and a failed write puts them back before the
-// failure is told.
+// The old bytes are held in memory, and where the directory takes a file, flushed to a
+// recovery copy beside it as well, which is removed once the new bytes are flushed: only
+// a power loss or SIGKILL during the write can leave it, with a file that may be torn. The
+// ending signals wait until the write is over. A failed write puts the old bytes back
+// before the failure is told.
 int writeInPlace(const std::string& target, std::span<const uint8_t> bytes) {
   const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) return errno;
@@ -260,12 +358,24 @@ int writeInPlace(const std::string& target, std::span<const uint8_t> bytes) {
   if (error == 0 && st.st_size > largestKept) error = EFBIG;
   std::vector<uint8_t> old;
   if (error == 0 && !readAll(fd, old)) error = errno;
-  if (error == 0) {
-    const FileSizeSignalIgnored guard;
-    error = overwrite(fd, bytes);
-    if (error != 0) (void)overwrite(fd, old);
+  if (error != 0) {
+    calls.close(fd);
+    return error;
   }
+  const std::string recovery = target + std::string(recoverySuffix);
+  const bool kept = baseOf(recovery).size() <= longestName && writeRecoveryCopy(recovery, st, old);
+  const EndingSignalsHeld held;
+  const FileSizeSignalIgnored guard;
+  saveReport().wroteInPlace = true;
+  error = overwrite(fd, bytes);
+  const bool restored = error == 0 || overwrite(fd, old) == 0;
   if (calls.close(fd) != 0 && error == 0) error = errno;
+  if (!restored) {
+    saveReport().mayBeDamaged = true;
+    if (kept) saveReport().recoveryCopy = recovery;
+  } else if (kept) {
+    ::unlink(recovery.c_str());
+  }
   return error;
 }
 
@@ -276,6 +386,7 @@ bool directoryOnlyRefusal(int error, const std::string& target) {
 }
 
 std::string reasonText(int error) {
+  if (error == changedMeanwhile) return "another program changed it during the save";
   return error < 0 ? "not a regular file" : std::strerror(error);
 }
 
@@ -319,7 +430,11 @@ bool replaceReal(const std::string& path, std::span<const uint8_t> bytes, std::s
   if (error == 0 && st.st_nlink > 1) {
     error = writeInPlace(target, bytes); // a rename would part the links
   } else if (error == 0) {
-    const Replaced r = writeReplacement(target, st, bytes);
+    Watched watched;
+    watched.at = st;
+    watched.fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (watched.fd >= 0 && ::fstat(watched.fd, &watched.at) != 0) watched.at = st;
+    const Replaced r = writeReplacement(target, st, bytes, false, &watched);
     error = r.error;
     if (r.directoryRefused && directoryOnlyRefusal(error, target))
       error = writeInPlace(target, bytes);
@@ -342,6 +457,8 @@ FileIdentity identityReal(const std::string& path) {
   id.size = uint64_t(st.st_size);
   id.seconds = int64_t(st.st_mtim.tv_sec);
   id.nanoseconds = int64_t(st.st_mtim.tv_nsec);
+  id.ctimeSeconds = int64_t(st.st_ctim.tv_sec);
+  id.ctimeNanoseconds = int64_t(st.st_ctim.tv_nsec);
   id.mode = uint32_t(st.st_mode & 07777);
   return id;
 }
@@ -395,8 +512,16 @@ bool createNewReal(const std::string& path, std::span<const uint8_t> bytes,
     return false;
   }
   ::close(fd);
-  if (replaceReal(path, bytes, reason)) return true;
-  ::unlink(path.c_str());
+  notePath(created, path);
+  const bool written = replaceReal(path, bytes, reason);
+  if (!written) ::unlink(path.c_str());
+  created.known = 0;
+  return written;
+}
+
+bool removeReal(const std::string& path, std::string& reason) {
+  if (::unlink(path.c_str()) == 0) return true;
+  reason = std::strerror(errno);
   return false;
 }
 
@@ -424,7 +549,7 @@ bool readRegularReal(const std::string& path, std::size_t maxBytes, std::vector<
 constexpr FileServices realServices{matchNameReal,   readWritableReal, replaceReal,
                                     listReal,        readRegularReal,  identityReal,
                                     createReal,      copyReal,         isMissingReal,
-                                    createNewReal};
+                                    createNewReal,   removeReal};
 
 } // namespace
 
@@ -432,6 +557,39 @@ const FileServices& systemFileServices() { return realServices; }
 
 void removeUnfinishedSave() {
   if (unfinished.known) ::unlink(unfinished.path);
+  if (created.known) ::unlink(created.path);
+}
+
+std::string recoveryCopyOf(const std::string& path) {
+  std::string target;
+  if (resolveLinks(path, target) != 0) target = path;
+  return target + std::string(recoverySuffix);
+}
+
+namespace {
+
+extern "C" void onSignalDuringSave(int sig) {
+  removeUnfinishedSave();
+  ::signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(sig);
+}
+
+} // namespace
+
+void guardUnfinishedSaves() {
+  struct sigaction action {};
+  action.sa_handler = onSignalDuringSave;
+  sigfillset(&action.sa_mask);
+  for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
+                        SIGXCPU, SIGVTALRM, SIGPROF}) {
+    struct sigaction previous {};
+    if (::sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler == SIG_DFL)
+      ::sigaction(sig, &action, nullptr);
+  }
 }
 
 FileCalls& fileCalls() { return calls; }

@@ -1,12 +1,15 @@
-// Entry point: builds the terminal backend and hands the command line over.
+// Entry point: builds the terminal backend and hands the command line over. A terminal
+// that closes under the editor (or SIGTERM) first has the unsaved changes kept.
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
+#include "editor/recovery.h"
 #include "platform/posix/terminal_backend.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   platform::TerminalBackend backend;
+  backend.setHangUpSave([] { (void)editor::saveUnsavedWork(); });
   return cli::runCommandLine(args, backend);
 }

@@ -23,6 +23,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/files.h"
 #include "platform/posix/terminal_signals.h"
 #include "platform/posix/terminal_suspend.h"
 #include "platform/posix/terminfo.h"
@@ -45,6 +46,8 @@ using vt::TerminalInput;
 using vt::TerminalState;
 namespace keys = vt::keys;
 namespace {
+
+constexpr int watchedCount = 4; // the terminal and the three notices
 
 using Clock = std::chrono::steady_clock;
 
@@ -140,7 +143,8 @@ struct TerminalBackend::Impl {
   TerminalInput input{vt::defaultEscapeDelayMs, true};
   std::string frame; // the update being built; written whole
   static constexpr int noWaitSetYet = -2;
-  int waitSet = noWaitSetYet; // epoll: the terminal and the two notices; -1: poll() instead
+  int waitSet = noWaitSetYet; // epoll: the terminal and the three notices; -1: poll() instead
+  void (*hangUpSave)() = nullptr;
 
   // The last cells presented: what the terminal shows while shownValid, what a resize or
   // a resume repaints.
@@ -168,8 +172,9 @@ struct TerminalBackend::Impl {
   bool fillQueue(int timeoutMs);
   void openWaitSet();
   static int watchedFd(int i);
-  int waitForEvents(int wait, bool& bytes, bool& resized, bool& resumed);
+  int waitForEvents(int wait, bool& bytes, bool& resized, bool& resumed, bool& hungUp);
   void readInput();
+  [[noreturn]] void endByHangUp(int sig);
   bool admit(screen::KeyPress& key);
 };
 
@@ -217,6 +222,7 @@ bool TerminalBackend::Impl::switchOn(const char* term, std::string& error) {
   setup = makeEncoderSetup(caps, colourMode(), utf8);
   switches = switchesFor(term, caps);
   setTerminalRestoreText(switches.allOff());
+  if (hangUpSave) deferHangUp(true);
   sessionModes = rawModes(userModes); // raw mode, no echo, no newline translation
   tcsetattr(STDIN_FILENO, TCSADRAIN, &sessionModes);
   frame = switches.allOn(); // sent with the first frame, in the same write
@@ -369,11 +375,7 @@ void TerminalBackend::Impl::readInput() {
   char buffer[512];
   const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  if (n <= 0) {
-    // The terminal is gone: end as a hang-up would, without touching the roster.
-    raise(SIGHUP);
-    _exit(128 + SIGHUP);
-  }
+  if (n <= 0) endByHangUp(SIGHUP); // the terminal is gone: as a hang-up
   if (input.feed(std::string_view(buffer, std::size_t(n)), nowMs()) > 0) ring();
 }
 
@@ -394,8 +396,10 @@ bool TerminalBackend::Impl::fillQueue(int timeoutMs) {
       if (const int limit = input.waitLimitMs(now); limit >= 0)
         wait = wait < 0 ? limit : std::min(wait, limit);
     }
-    bool bytes = false, resized = false, resumed = false;
-    const int ready = waitForEvents(wait, bytes, resized, resumed);
+    bool bytes = false, resized = false, resumed = false, hungUp = false;
+    const int ready = waitForEvents(wait, bytes, resized, resumed, hungUp);
+    if (hungUp)
+      if (const int sig = takeHangUpNotice()) endByHangUp(sig);
     if (resumed && takeResumeNotice()) handleResume();
     if (resized && takeResizeNotice()) handleResize();
     if (bytes) {
@@ -413,7 +417,7 @@ bool TerminalBackend::Impl::fillQueue(int timeoutMs) {
 // descriptor left, say) the wait is poll()'s.
 void TerminalBackend::Impl::openWaitSet() {
   waitSet = epoll_create1(EPOLL_CLOEXEC);
-  for (int i = 0; i < 3 && waitSet >= 0; ++i) {
+  for (int i = 0; i < watchedCount && waitSet >= 0; ++i) {
     const int fd = watchedFd(i);
     if (fd < 0) continue;
     epoll_event e{};
@@ -426,29 +430,58 @@ void TerminalBackend::Impl::openWaitSet() {
   }
 }
 
-// The terminal, the resize notice, the resume notice: what a wait watches, in that order.
+// The terminal, the resize notice, the resume notice, the hang-up notice: what a wait
+// watches, in that order.
 int TerminalBackend::Impl::watchedFd(int i) {
-  return i == 0 ? STDIN_FILENO : i == 1 ? resizeNoticeFd() : resumeNoticeFd();
+  switch (i) {
+  case 0: return STDIN_FILENO;
+  case 1: return resizeNoticeFd();
+  case 2: return resumeNoticeFd();
+  default: return hangUpNoticeFd();
+  }
 }
 
 // Waits up to `wait` ms (-1: without end) and says which were ready; returns as poll().
-int TerminalBackend::Impl::waitForEvents(int wait, bool& bytes, bool& resized, bool& resumed) {
-  bool ready[3] = {false, false, false};
+int TerminalBackend::Impl::waitForEvents(int wait, bool& bytes, bool& resized, bool& resumed,
+                                         bool& hungUp) {
+  bool ready[watchedCount] = {false, false, false, false};
   int count = 0;
   if (waitSet >= 0) {
-    epoll_event events[3];
-    count = epoll_wait(waitSet, events, 3, wait);
+    epoll_event events[watchedCount];
+    count = epoll_wait(waitSet, events, watchedCount, wait);
     for (int i = 0; i < count; ++i) ready[events[i].data.u32] = true;
   } else {
-    pollfd fds[3] = {
-        {watchedFd(0), POLLIN, 0}, {watchedFd(1), POLLIN, 0}, {watchedFd(2), POLLIN, 0}};
-    count = poll(fds, 3, wait); // a negative descriptor is left out
-    for (int i = 0; i < 3 && count > 0; ++i) ready[i] = fds[i].revents != 0;
+    pollfd fds[watchedCount] = {{watchedFd(0), POLLIN, 0},
+                                {watchedFd(1), POLLIN, 0},
+                                {watchedFd(2), POLLIN, 0},
+                                {watchedFd(3), POLLIN, 0}};
+    count = poll(fds, watchedCount, wait); // a negative descriptor is left out
+    for (int i = 0; i < watchedCount && count > 0; ++i) ready[i] = fds[i].revents != 0;
   }
   bytes = ready[0];
   resized = ready[1];
   resumed = ready[2];
+  hungUp = ready[3];
   return count;
+}
+
+// The unsaved changes kept (by the editor's own code, here in the wait), the terminal
+// given back as far as it still can be, and the end the signal would have made.
+void TerminalBackend::Impl::endByHangUp(int sig) {
+  static bool ending = false; // a save that waits for keys must not come back here
+  if (!ending) {
+    ending = true;
+    if (hangUpSave) hangUpSave();
+  }
+  removeUnfinishedSave();
+  switchOff();
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);
 }
 
 TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) {}
@@ -494,6 +527,8 @@ bool TerminalBackend::keyReady(int timeoutMs) {
 void TerminalBackend::beep() {
   if (impl_->isOpen) impl_->ring();
 }
+
+void TerminalBackend::setHangUpSave(void (*save)()) { impl_->hangUpSave = save; }
 
 bool TerminalBackend::monochrome() const { return impl_->setup.mode == ColourMode::monochrome; }
 

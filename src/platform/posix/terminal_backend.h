@@ -22,6 +22,11 @@ public:
   // Through the locale open set (LC_CTYPE from the environment).
   std::string screenText(std::string_view systemText) const override;
 
+  // Called, as ordinary code inside a wait for keys, when the terminal goes away (a hang-up,
+  // a read that finds it gone) or SIGTERM comes: the program then ends by that signal, as
+  // it would without one. Set before open; none by default.
+  void setHangUpSave(void (*save)());
+
 private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -28,12 +28,22 @@ struct SignalState {
   std::array<bool, NSIG> handled{};
   struct sigaction previousWinch {};
   SignalNotice resized;
+  SignalNotice hangUp;
+  volatile sig_atomic_t deferring = 0;
+  volatile sig_atomic_t hangUpSignal = 0; // the one the notice stands for
 };
 
 SignalState state;
 alignas(16) char alternateStack[64 * 1024];
 
 extern "C" void onEndingSignal(int sig) {
+  if (state.deferring && (sig == SIGHUP || sig == SIGTERM) && !state.hangUpSignal) {
+    const int saved = errno;
+    state.hangUpSignal = sig;
+    state.hangUp.post();
+    errno = saved;
+    return;
+  }
   removeUnfinishedSave();
   writeAllFromHandler(state.outFd, state.restore.data(), std::size_t(state.restoreLength), false);
   if (state.haveModes) tcsetattr(state.inFd, TCSANOW, &state.modes);
@@ -132,7 +142,20 @@ void disarmTerminalRestore() {
     }
   sigaction(SIGWINCH, &state.previousWinch, nullptr);
   state.restoreLength = 0;
+  state.deferring = 0;
   state.armed = false;
+}
+
+void deferHangUp(bool on) {
+  if (on) state.hangUp.open();
+  state.deferring = on ? 1 : 0;
+}
+
+int hangUpNoticeFd() { return state.deferring ? state.hangUp.readFd() : -1; }
+
+int takeHangUpNotice() {
+  state.hangUp.take();
+  return state.hangUpSignal;
 }
 
 int resizeNoticeFd() { return state.resized.readFd(); }

@@ -30,4 +30,13 @@ void disarmTerminalRestore();
 int resizeNoticeFd();
 bool takeResizeNotice();
 
+// While on (from armTerminalRestore until disarmTerminalRestore), the first SIGHUP or
+// SIGTERM does not end the program in its handler: it posts a notice the backend's wait
+// sees, so that the unsaved changes can be kept by ordinary code before the program ends
+// by that signal. A second one, or any other, ends it at once as before.
+void deferHangUp(bool on);
+int hangUpNoticeFd();
+// The signal the notice stands for (SIGHUP or SIGTERM), 0 when none has come.
+int takeHangUpNotice();
+
 } // namespace platform
