@@ -6,11 +6,14 @@
 #                           (llvm brings llvm-symbolizer, without which the leak checker
 #                           cannot name, and so cannot pass over, the one leak it is told to)
 #   install-deps.sh deb     the Debian package (`make deb`) and its check
+#   install-deps.sh windows vantor.exe cross-built (`make windows`) and tested under Wine:
+#                           MinGW-w64 with posix threads, GoogleTest's sources, Wine, tmux
 # Without an argument: build and test.
 set -eu
 build="make g++ cmake ninja-build libncurses-dev nlohmann-json3-dev"
 test="clang libclang-rt-dev llvm lld libgtest-dev tmux python3 groff-base"
 deb="dpkg-dev file lintian"
+windows="g++-mingw-w64-x86-64-posix googletest wine wine64 tmux python3"
 
 [ $# -eq 0 ] && set -- build test
 packages=""
@@ -19,7 +22,8 @@ for group in "$@"; do
     build) packages="$packages $build" ;;
     test) packages="$packages $build $test" ;;
     deb) packages="$packages $build $deb" ;;
-    *) echo "usage: install-deps.sh [build | test | deb]..." >&2; exit 2 ;;
+    windows) packages="$packages $build $windows" ;;
+    *) echo "usage: install-deps.sh [build | test | deb | windows]..." >&2; exit 2 ;;
   esac
 done
 

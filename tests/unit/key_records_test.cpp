@@ -173,10 +173,24 @@ TEST(KeyRecords, ACharacterBeyondTheBasicPlaneIsRefusedOnceForItsTwoHalves) {
 TEST(KeyRecords, AltAndKeypadDigitsGiveTheirCharacterAsAltGoesUp) {
   KeyRecord altUp = key(vk::menu, 0x38, u'\u00e9');
   altUp.down = false;
-  // The digits themselves, typed while Alt is held, type nothing.
+  // The digits themselves, typed while Alt is held, type nothing, Num Lock on or off.
   EXPECT_EQ(translated({key(0x61, 0x4F, 0, alt | control::numLock),
                         key(0x63, 0x51, 0, alt | control::numLock), altUp}),
             Keys{charKey(130)});
+  EXPECT_EQ(translated({key(vk::end, 0x4F, 0, alt), key(vk::next, 0x51, 0, alt), altUp}),
+            Keys{charKey(130)});
+  // The grey navigation keys under Alt are Alt keys of their own.
+  EXPECT_EQ(translated({key(vk::end, 0x4F, 0, alt | ext), altUp}), Keys{scanKey(159)});
+}
+
+TEST(KeyRecords, AnAltKeysCharacterRepeatedAsAltGoesUpIsNoKey) {
+  // Wine's console, as measured: Alt-A's records.
+  KeyRecord altUp = key(vk::menu, 0x38, u'a');
+  altUp.down = false;
+  KeyRecord aUp = key('A', 0x1E, 0);
+  aUp.down = false;
+  EXPECT_EQ(translated({key(vk::menu, 0x38, 0, alt), key('A', 0x1E, u'a', alt), altUp, aUp}),
+            Keys{scanKey(30)});
 }
 
 TEST(KeyRecords, TheRepeatCountRepeatsTheKey) {

@@ -33,6 +33,20 @@ bool extendedKey(uint16_t virtualKey, PcKeyName& name) {
   }
 }
 
+// The keypad's digit keys, with Num Lock on (their own virtual keys) or off (named as the
+// extended keys they double as, without the enhanced flag the real ones carry).
+bool keypadDigit(const KeyRecord& r) {
+  if (r.virtualKey >= 0x60 && r.virtualKey <= 0x69) return true;
+  if (r.controlKeys & control::enhanced) return false;
+  switch (r.virtualKey) {
+  case vk::insert: case vk::end: case vk::down: case vk::next: case vk::left:
+  case 0x0C: // keypad 5 without Num Lock
+  case vk::right: case vk::home: case vk::up: case vk::prior:
+    return true;
+  default: return false;
+  }
+}
+
 // Keys that change others and type nothing themselves.
 bool modifierOnly(uint16_t virtualKey) {
   switch (virtualKey) {
@@ -78,10 +92,18 @@ int keyOf(KeyTranslator& t, const KeyRecord& r, KeyPress& out) {
   // AltGr arrives as the right Alt with the left Ctrl; what it types is a character.
   const bool altGr = (r.controlKeys & control::rightAlt) && (r.controlKeys & control::leftCtrl);
   if (!r.down) {
-    // Alt held while digits are typed on the keypad gives its character as Alt goes up.
-    if (r.virtualKey != vk::menu || r.unicodeChar == 0) return 0;
+    // Alt held while digits are typed on the keypad gives its character as Alt goes up;
+    // some consoles (Wine's) repeat an Alt key's character there too, which is no key.
+    const bool composed = t.altKeypadDigits;
+    if (r.virtualKey == vk::menu) t.altKeypadDigits = false;
+    if (r.virtualKey != vk::menu || r.unicodeChar == 0 || !composed) return 0;
   } else {
     if (modifierOnly(r.virtualKey)) return 0;
+    if (alt && !altGr && keypadDigit(r)) {
+      t.altKeypadDigits = true;
+      return 0;
+    }
+    t.altKeypadDigits = false;
     PcKeyName name;
     if (extendedKey(r.virtualKey, name)) {
       // The keypad's keys type digits while Num Lock is on.

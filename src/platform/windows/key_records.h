@@ -39,9 +39,11 @@ constexpr uint16_t back = 0x08, tab = 0x09, enter = 0x0D, shift = 0x10, control 
 } // namespace vk
 
 // What is left over between records: the first half of a character outside the Basic
-// Multilingual Plane.
+// Multilingual Plane, and whether the keys pressed while Alt is held are keypad digits
+// (whose character then comes as Alt goes up).
 struct KeyTranslator {
   char16_t highSurrogate = 0;
+  bool altKeypadDigits = false;
 };
 
 // Appends the key presses one record makes (its repeat count of them) to `out`. Returns
