@@ -235,7 +235,9 @@ void ConsoleBackend::Impl::handleResize() {
   measure();
   if (rows == oldRows && cols == oldCols && shownValid) return;
   clearAll();
+  // A console that resizes its buffer may show its cursor again: everything is sent anew.
   cursorAt = COORD{-1, -1};
+  cursorVisibility = -1;
   if (tooSmall) drawNotice();
   else if (haveCells) draw();
 }
