@@ -15,7 +15,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
-from journey import (SHEET_STATUS, TITLE, expected_main_screen,  # noqa: E402
+from journey import (RECORD_SIZE, SHEET_STATUS, TITLE, expected_main_screen,  # noqa: E402
                      occupied_records, sheet_line)
 from tmux_driver import ProgramRun, make_sample_directory  # noqa: E402
 
@@ -23,6 +23,7 @@ EXE = os.environ.get("VANTOR_WINDOWS_BINARY", "build-windows/vantor.exe")
 LINUX = os.environ.get("VANTOR_LINUX_BINARY", "build/vantor")
 MAKE_SAMPLES = os.environ.get("VANTOR_MAKE_SAMPLES", "build/make-samples")
 GOLD = 68  # the first record's gold, a 32-bit number
+MAX_HP = 32  # a record's maximum and current hit points, 16 bits each
 WINE_ENV = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
 # Wine's console draws with escape sequences of its own: no window system is wanted.
 os.environ.pop("DISPLAY", None)
@@ -52,7 +53,7 @@ class Journey(unittest.TestCase):
         shown = self.tmux.wait_until(lambda: predicate(self.tmux.text()), timeout)
         self.assertTrue(shown, what + ":\n" + "\n".join(self.tmux.text()))
 
-    def gold_journey(self, argv, env=None):
+    def sheet_journey(self, argv, env=None):
         """The keys of the journey, each waited for on the screen; the roster's bytes
         before and after."""
         run = self.start(argv, env)
@@ -68,6 +69,21 @@ class Journey(unittest.TestCase):
         self.tmux.send("4", "2", "4", "2", "Enter")
         self.wait_for(lambda rows: sheet_line(rows, 11) == "Gold: 4242".ljust(23),
                       "the new gold is not on the sheet")
+        # A list and a second character as well: the race from the list, then the next
+        # character's maximum hit points.
+        self.tmux.send("r")
+        self.wait_for(lambda rows: "RACES" in "".join(rows), "R did not open the race list")
+        self.tmux.send("Down", "Enter")
+        self.wait_for(lambda rows: sheet_line(rows, 2) == "Race: Elf".ljust(23),
+                      "the race did not change")
+        self.tmux.send("PageDown")
+        self.wait_for(lambda rows: sheet_line(rows, 1) == "Name: Miriel".ljust(23),
+                      "PgDn did not page to the second character")
+        self.tmux.send("h")
+        self.wait_for(lambda rows: "CHANGE MAX HIT POINTS" in rows[8], "H did not open its dialog")
+        self.tmux.send("1", "2", "3", "Enter")
+        self.wait_for(lambda rows: sheet_line(rows, 6) == "Max HP: 123".ljust(23),
+                      "the new maximum is not on the sheet")
         self.tmux.send("Escape")
         self.wait_for(lambda rows: rows == expected_main_screen(marker="*"),
                       "Esc did not close the sheet")
@@ -88,12 +104,18 @@ class UnderWine(Journey):
         self.tmux.send("Escape", pause=0.3)
         self.wait_for(lambda rows: rows == expected_main_screen(), "no main screen")
 
-    def test_gold_journey_writes_the_bytes_the_linux_build_writes(self):
-        original, on_windows = self.gold_journey([wine(), EXE], WINE_ENV)
-        _, on_linux = self.gold_journey([LINUX])
+    def test_sheet_journey_writes_the_bytes_the_linux_build_writes(self):
+        original, on_windows = self.sheet_journey([wine(), EXE], WINE_ENV)
+        _, on_linux = self.sheet_journey([LINUX])
+        # The Linux build is the yardstick: it wrote the numbers typed, and one byte more
+        # in the first record (its race; where it lies is the sheet tests' business).
         expected = bytearray(occupied_records(original))
         struct.pack_into("<i", expected, GOLD, 4242)
-        self.assertEqual(on_linux, bytes(expected))
+        struct.pack_into("<hh", expected, RECORD_SIZE + MAX_HP, 123, 123)
+        self.assertEqual(len(on_linux), len(expected))
+        differing = [i for i in range(len(expected)) if on_linux[i] != expected[i]]
+        self.assertEqual(len(differing), 1, differing)
+        self.assertLess(differing[0], RECORD_SIZE)
         self.assertEqual(on_windows, on_linux)
 
 
