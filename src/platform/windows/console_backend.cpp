@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/windows/key_records.h"
 #include "platform/windows/text.h"
+#include "vt/colours.h"
 #include "vt/cp437.h"
 #include "vt/size_notice.h"
 
@@ -73,11 +74,22 @@ console::KeyRecord recordOf(const KEY_EVENT_RECORD& k) {
   return r;
 }
 
-CHAR_INFO charInfoOf(screen::Cell cell) {
+// NO_COLOR: the look of a monochrome terminal, in grey, white and black.
+WORD monochromeAttr(uint8_t attr) {
+  const vt::CellLook look = vt::cellLook(attr, vt::ColourMode::monochrome);
+  WORD fg = look.bold ? 0x0F : look.dim ? 0x08 : 0x07, bg = 0;
+  if (look.reverse) { // bold in reverse: a whiter background, as white text on grey would fade
+    bg = look.bold ? 0xF0 : 0x70;
+    fg = 0x00;
+  }
+  return WORD(bg | fg | (look.underline ? COMMON_LVB_UNDERSCORE : 0));
+}
+
+CHAR_INFO charInfoOf(screen::Cell cell, bool monochrome) {
   CHAR_INFO c{};
   const char32_t glyph = cell.ch == 0 ? U' ' : vt::cp437ToUnicode(cell.ch);
   c.Char.UnicodeChar = WCHAR(glyph);
-  c.Attributes = WORD(cell.attr & ~blinkBit);
+  c.Attributes = monochrome ? monochromeAttr(cell.attr) : WORD(cell.attr & ~blinkBit);
   return c;
 }
 
@@ -91,6 +103,7 @@ struct ConsoleBackend::Impl {
   DWORD userInputMode = 0;
   int rows = screen::screenHeight, cols = screen::screenWidth, top = 0, left = 0;
   bool tooSmall = false;
+  bool monochrome = false; // NO_COLOR, as on Linux
 
   screen::TextScreen cells{}; // the last presented
   screen::TextScreen shown{}; // what the buffer shows while shownValid
@@ -132,6 +145,8 @@ bool ConsoleBackend::Impl::start(std::string& error) {
     error = "needs a console (its screen buffer cannot be had)";
     return false;
   }
+  const char* noColour = std::getenv("NO_COLOR");
+  monochrome = noColour && *noColour;
   restore.input = input;
   restore.inputMode = userInputMode;
   restore.userScreen = userScreen;
@@ -207,7 +222,7 @@ void ConsoleBackend::Impl::draw() {
       if (first > last) continue;
     }
     for (int x = first; x <= last; ++x)
-      row[x - first] = charInfoOf(cells[std::size_t(y * screen::screenWidth + x)]);
+      row[x - first] = charInfoOf(cells[std::size_t(y * screen::screenWidth + x)], monochrome);
     SMALL_RECT at{SHORT(left + first), SHORT(top + y), SHORT(left + last), SHORT(top + y)};
     WriteConsoleOutputW(buffer, row, COORD{SHORT(last - first + 1), 1}, COORD{0, 0}, &at);
   }
@@ -335,7 +350,7 @@ void ConsoleBackend::beep() {
   if (impl_->isOpen) MessageBeep(0xFFFFFFFF);
 }
 
-bool ConsoleBackend::monochrome() const { return false; }
+bool ConsoleBackend::monochrome() const { return impl_->monochrome; }
 
 std::string ConsoleBackend::screenText(std::string_view systemText) const {
   return vt::cp437FromUtf8Text(systemText);
