@@ -7,6 +7,7 @@
 # `make fuzz` runs the fuzz targets for FUZZ_SECONDS each and a storm of STORM_KEYS keys
 # on the real binary (see docs/RELIABILITY.md);
 # `make deb` builds the Debian package vantor_VERSION_ARCH.deb here and checks it.
+# `make windows` cross-builds vantor.exe into dist/vantor-VERSION-windows-x86_64.zip.
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
 DEB_BUILD ?= build-deb
@@ -19,7 +20,8 @@ export ASAN_OPTIONS ?= detect_stack_use_after_return=1:strict_string_checks=1:ch
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
 .PHONY: all deps test-deps build test-build run test bench san-build sanitize fuzz-smoke \
-        fuzz storm deb clean
+        fuzz storm deb clean \
+        windows-deps windows-build windows windows-test
 
 all: build
 
@@ -50,6 +52,9 @@ test-build: test-deps $(BUILD)/build.ninja
 # Every stage runs even when one before it failed, so that the total counts them all.
 RESULTS = $(abspath $(BUILD))/results-tests.xml $(abspath $(SAN_BUILD))/results-sanitize.xml \
           $(abspath $(SAN_BUILD))/results-fuzz-smoke.xml
+# --- Windows stage ---
+RESULTS += $(abspath $(WIN_BUILD))/results-windows.xml
+# --- end of the Windows stage ---
 test: test-build
 	@rm -f $(RESULTS)
 	@status=0; \
@@ -58,6 +63,7 @@ test: test-build
 	$(MAKE) --no-print-directory sanitize || status=1; \
 	$(MAKE) --no-print-directory fuzz-smoke || status=1; \
 	$(MAKE) --no-print-directory web-test || status=1; \
+	$(MAKE) --no-print-directory windows-test || status=1; \
 	python3 scripts/test_total.py $(RESULTS) || status=1; \
 	exit $$status
 
@@ -112,8 +118,32 @@ deb:
 	cd $(DEB_BUILD) && cpack -G DEB && lintian --fail-on error --display-info --pedantic --info vantor_*.deb
 	cp $(DEB_BUILD)/vantor_*.deb .
 
+# --- Windows: vantor.exe cross-built with MinGW-w64, its tests run under Wine ---
+# The Linux build lends its make-samples (the zip's examples, the tests' samples) and its
+# vantor (the smoke run's yardstick: the same keys must write the same bytes).
+WIN_BUILD ?= build-windows
+
+windows-deps:
+	@sh scripts/install-deps.sh windows
+
+$(WIN_BUILD)/build.ninja:
+	cmake -S . -B $(WIN_BUILD) -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOR_TESTS=ON \
+	  -DVANTOR_LINUX_BUILD=$(abspath $(BUILD)) -DVANTOR_HOST_MAKE_SAMPLES=$(abspath $(BUILD))/make-samples
+
+windows-build: windows-deps build $(WIN_BUILD)/build.ninja
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+windows: windows-build
+	cmake --build $(WIN_BUILD) --target windows_zip
+
+# The unit and scenario tests that mean something on Windows, and vantor.exe in tmux.
+windows-test: windows-build
+	sh scripts/wine_tests.sh $(WIN_BUILD) $(abspath $(WIN_BUILD))/results-windows.xml -j $(JOBS)
+# --- end of Windows ---
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(DEB_BUILD) $(WEB_BUILD) dist scratch
+	rm -rf $(BUILD) $(SAN_BUILD) $(DEB_BUILD) $(WEB_BUILD) $(WIN_BUILD) dist scratch
 
 # ---- The browser edition (src/platform/web/, web/, docs/WEB.md) ----------------------
 # `make web` builds the static site in dist/web/ with Debian's emscripten and the page's

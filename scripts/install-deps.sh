@@ -9,12 +9,15 @@
 #   install-deps.sh web     the browser edition (`make web`) and its browser tests: emscripten,
 #                           Debian's Chromium; node and npm must be there already (the
 #                           page's own packages come from npm through web/package-lock.json)
+#   install-deps.sh windows vantor.exe cross-built (`make windows`) and tested under Wine:
+#                           MinGW-w64 with posix threads, GoogleTest's sources, Wine, tmux
 # Without an argument: build and test.
 set -eu
 build="make g++ cmake ninja-build libncurses-dev nlohmann-json3-dev"
 test="clang libclang-rt-dev llvm lld libgtest-dev tmux python3 groff-base"
 deb="dpkg-dev file lintian"
 web="emscripten chromium tmux"
+windows="g++-mingw-w64-x86-64-posix googletest wine wine64 tmux python3"
 
 [ $# -eq 0 ] && set -- build test
 packages=""
@@ -31,7 +34,8 @@ for group in "$@"; do
           exit 1
         }
       done ;;
-    *) echo "usage: install-deps.sh [build | test | deb | web]..." >&2; exit 2 ;;
+    windows) packages="$packages $build $windows" ;;
+    *) echo "usage: install-deps.sh [build | test | deb | web | windows]..." >&2; exit 2 ;;
   esac
 done
 

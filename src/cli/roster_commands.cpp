@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -74,7 +75,11 @@ bool readSource(const std::string& source, std::istream& in, std::string& text,
     return false;
   }
   errno = 0;
-  std::ifstream file(source, std::ios::binary);
+  // Named as UTF-8, so that a system whose file names are not bytes (Windows) opens the
+  // name the user gave rather than its look in some code page.
+  std::ifstream file(std::filesystem::path(std::u8string_view(
+                         reinterpret_cast<const char8_t*>(source.data()), source.size())),
+                     std::ios::binary);
   if (!file) {
     reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
     return false;

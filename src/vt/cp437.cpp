@@ -163,6 +163,18 @@ bool cp437FromUtf8(std::string_view utf8, std::string& out, char32_t& refused) {
   return true;
 }
 
+std::string cp437FromUtf8Text(std::string_view utf8) {
+  std::string out;
+  while (!utf8.empty()) {
+    const char32_t c = takeUtf8(utf8);
+    if (c == notUtf8) utf8.remove_prefix(1); // one "?" for the byte, then start again
+    uint8_t code = 0;
+    const bool control = c < 0x20 || c == 0x7F;
+    out.push_back(c != notUtf8 && !control && unicodeToCp437(c, code) ? char(code) : '?');
+  }
+  return out;
+}
+
 char cp437AcsLetter(uint8_t code) { return glyph(code).acs; }
 
 char cp437Ascii(uint8_t code) { return glyph(code).ascii; }

@@ -28,6 +28,11 @@ std::string cp437FromLocale(std::string_view text);
 // character, or U+FFFD for bad bytes.
 bool cp437FromUtf8(std::string_view utf8, std::string& out, char32_t& refused);
 
+// UTF-8 text from the system (a file name where the system speaks UTF-8 whatever the
+// locale) as code page 437 codes, as cp437FromLocale gives them: "?" for control
+// characters, characters the code page lacks and bytes that are not well-formed UTF-8.
+std::string cp437FromUtf8Text(std::string_view utf8);
+
 // Outside a UTF-8 locale: the VT100 alternate-character-set letter for lines, corners,
 // tees, shades, blocks and arrows (double lines fall back to single ones), 0 for none.
 char cp437AcsLetter(uint8_t code);

@@ -340,6 +340,14 @@ std::size_t decodePending(Decoder& d, bool final, std::vector<KeyPress>& out) {
 
 } // namespace
 
+uint8_t pcScanCode(PcKeyName key, bool shift, bool ctrl, bool alt) {
+  const auto i = std::size_t(key);
+  const PcKey& k = i < functionKeys.size() ? functionKeys[i] : navigationKeys[i - functionKeys.size()];
+  return withModifiers(k, shift, ctrl, alt);
+}
+
+bool altCharacterKey(uint8_t c, KeyPress& out) { return altKey(c, out); }
+
 std::size_t longestSequence() {
   static const std::size_t longest = [] {
     std::size_t n = 0;

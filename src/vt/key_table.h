@@ -47,4 +47,16 @@ std::size_t longestSequence();
 // navigation keys); with its shift state (TIOCLINUX subcode 6) the Ctrl form is found.
 screen::KeyPress withConsoleShiftState(screen::KeyPress key, int shiftState);
 
+// The PC's keys beyond the typewriter ones, for a platform whose keyboard names its keys
+// rather than sending sequences (a console's key records).
+enum class PcKeyName : std::uint8_t {
+  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+  home, up, pgUp, left, right, end, down, pgDn, insert, del,
+};
+// The scan code the PC gives the key with these modifiers (Alt before Ctrl before Shift).
+std::uint8_t pcScanCode(PcKeyName key, bool shift, bool ctrl, bool alt);
+// Alt with the key that types c on a US keyboard, as the PC reports it; false for a
+// character no such key types.
+bool altCharacterKey(std::uint8_t c, screen::KeyPress& out);
+
 } // namespace vt::keys

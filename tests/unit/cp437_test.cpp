@@ -122,10 +122,9 @@ private:
   bool ok_ = false;
 };
 
-TEST(Cp437, FileNamesFromAUtf8LocaleBecomeTheirCodes) {
-  const CtypeLocale locale("C.UTF-8");
-  ASSERT_TRUE(locale.ok());
-  const std::vector<std::pair<std::string, std::string>> cases = {
+// UTF-8 file names and the codes they show as.
+const std::vector<std::pair<std::string, std::string>>& utf8FileNames() {
+  static const std::vector<std::pair<std::string, std::string>> cases = {
       {"ROSTER.CHR", "ROSTER.CHR"},
       {"\u00E4\u00F6\u00FC.ITM", "\x84\x94\x81.ITM"},       // äöü: in the code page
       {"\u00C4\u00D6\u00DC\u00DF", "\x8E\x99\x9A\xE1"},   // ÄÖÜß
@@ -139,8 +138,22 @@ TEST(Cp437, FileNamesFromAUtf8LocaleBecomeTheirCodes) {
       {"\xC3(", "?("},                                       // a broken sequence resyncs
       {"", ""},
   };
-  for (const auto& [name, shown] : cases)
+  return cases;
+}
+
+TEST(Cp437, FileNamesFromAUtf8LocaleBecomeTheirCodes) {
+  const CtypeLocale locale("C.UTF-8");
+  ASSERT_TRUE(locale.ok());
+  for (const auto& [name, shown] : utf8FileNames())
     EXPECT_EQ(vt::cp437FromLocale(name), shown) << name;
+}
+
+// Where the system gives names as UTF-8 whatever the locale (Windows' wide names made
+// UTF-8): the same codes without a locale.
+TEST(Cp437, Utf8FileNamesBecomeTheirCodesWithoutALocale) {
+  const CtypeLocale locale("C");
+  for (const auto& [name, shown] : utf8FileNames())
+    EXPECT_EQ(vt::cp437FromUtf8Text(name), shown) << name;
 }
 
 TEST(Cp437, OutsideAUtf8LocaleOnlyAsciiIsKnown) {

@@ -53,13 +53,22 @@ async function launch(extra = {}) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// Waits until test() holds, polling; throws with `what` after timeoutMs.
+// Waits until test() holds, polling; throws with `what` after timeoutMs. A test that
+// throws counts as "not yet" until then (a file the page is still writing cannot be read
+// meanwhile), and its last error is named at the end.
 async function waitFor(test, what, timeoutMs = 5000) {
   const end = Date.now() + timeoutMs;
+  let lastError = null;
   for (;;) {
-    const got = await test();
-    if (got) return got;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    try {
+      const got = await test();
+      if (got) return got;
+      lastError = null;
+    } catch (e) {
+      lastError = e;
+    }
+    if (Date.now() > end)
+      throw new Error(`timed out waiting for ${what}` + (lastError ? ` (last: ${lastError.message})` : ""));
     await sleep(20);
   }
 }

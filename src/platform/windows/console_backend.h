@@ -1,0 +1,35 @@
+// The Windows console backend: presents the 80 x 25 cells in a screen buffer of its own
+// through the console's cell calls, and reads the console's key records.
+#pragma once
+
+#include <memory>
+
+#include "screen/backend.h"
+
+namespace platform {
+
+class ConsoleBackend final : public screen::Backend {
+public:
+  ConsoleBackend();
+  ~ConsoleBackend() override;
+  bool open(std::string& error) override;
+  void close() override;
+  void present(const screen::TextScreen& cells, const screen::Cursor& cursor) override;
+  screen::KeyPress waitKey() override;
+  bool keyReady(int timeoutMs) override;
+  void beep() override;
+  bool monochrome() const override;
+  // File names reach the program as UTF-8 (platform/windows/text.h).
+  std::string screenText(std::string_view systemText) const override;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Arms the handler of the console's Ctrl-C, Ctrl-Break, close, log-off and shut-down
+// events for the whole run: the first two are ignored, as the terminal's interrupt keys
+// are; the others end the program as the signals that end it on Linux do.
+void armConsoleEvents();
+
+} // namespace platform
