@@ -195,6 +195,14 @@ const FileServices& systemFileServices() { return webServices; }
 // The browser throws away the swap file of a write that was never closed.
 void removeUnfinishedSave() {}
 
+// The page writes a file through the browser's swap file and never into the file itself,
+// so it keeps no recovery copy; the name still lets a start-up find one a native save left
+// in the same folder.
+std::string recoveryCopyOf(const std::string& path) { return path + ".vantor-recovery"; }
+
+// A page has no signals: closing the tab ends the program between two keys.
+void guardUnfinishedSaves() {}
+
 FileCalls& fileCalls() { return calls; }
 void resetFileCalls() { calls = noCalls; }
 

@@ -36,6 +36,26 @@ struct Restore {
 };
 Restore restore;
 
+// The save of unsaved work when the console goes away. The console's events arrive on a
+// thread of their own while the program's thread may be anywhere in the roster, so the
+// handler only asks (`closing`); the program's thread, whose waits for keys watch that
+// event, saves and answers (`saved`). Windows ends the process a few seconds after a close
+// event whatever the handler does, so the handler waits that long at the most.
+struct CloseSave {
+  void (*save)() = nullptr;
+  HANDLE closing = nullptr; // manual reset: set once, seen by every later wait
+  HANDLE saved = nullptr;
+  volatile LONG done = 0;   // the save has run (or was never wanted)
+};
+CloseSave closeSave;
+constexpr DWORD longestCloseSaveMs = 4000;
+
+// On the program's thread: the save at most once, then the answer to the handler.
+void runCloseSave() {
+  if (InterlockedExchange(&closeSave.done, 1) == 0 && closeSave.save) closeSave.save();
+  if (closeSave.saved) SetEvent(closeSave.saved);
+}
+
 void giveConsoleBack() {
   if (InterlockedExchange(&restore.armed, 0) == 0) return;
   SetConsoleActiveScreenBuffer(restore.userScreen);
@@ -53,6 +73,10 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
   case CTRL_CLOSE_EVENT:
   case CTRL_LOGOFF_EVENT:
   case CTRL_SHUTDOWN_EVENT:
+    if (closeSave.save && closeSave.closing && closeSave.done == 0) {
+      SetEvent(closeSave.closing);
+      WaitForSingleObject(closeSave.saved, longestCloseSaveMs);
+    }
     removeUnfinishedSave();
     giveConsoleBack();
     ExitProcess(128 + 1);
@@ -261,7 +285,9 @@ void ConsoleBackend::Impl::readEvents() {
   INPUT_RECORD records[64];
   DWORD count = 0;
   if (!ReadConsoleInputW(input, records, 64, &count)) {
-    // The console is gone: end as its closing would, without touching the roster.
+    // The console is gone: end as its closing would, the unsaved work kept beside the
+    // roster first (this is the program's own thread, so it saves itself).
+    runCloseSave();
     onConsoleEvent(CTRL_CLOSE_EVENT);
   }
   bool refused = false;
@@ -290,7 +316,13 @@ bool ConsoleBackend::Impl::fillQueue(int timeoutMs) {
       if (spent >= uint64_t(timeoutMs)) wait = 0;
       else wait = DWORD(uint64_t(timeoutMs) - spent);
     }
-    const DWORD r = WaitForSingleObject(input, wait);
+    const HANDLE watched[2] = {input, closeSave.closing};
+    const DWORD r = WaitForMultipleObjects(closeSave.closing ? 2 : 1, watched, FALSE, wait);
+    if (r == WAIT_OBJECT_0 + 1) {
+      // The console is closing: save, answer, and wait for the handler to end the process.
+      runCloseSave();
+      Sleep(INFINITE);
+    }
     if (r == WAIT_OBJECT_0) {
       DWORD pending = 0;
       if (GetNumberOfConsoleInputEvents(input, &pending) && pending > 0) readEvents();
@@ -298,7 +330,8 @@ bool ConsoleBackend::Impl::fillQueue(int timeoutMs) {
       continue;
     }
     if (r == WAIT_TIMEOUT) return !queue.empty();
-    onConsoleEvent(CTRL_CLOSE_EVENT); // the wait itself failed: the console is gone
+    runCloseSave(); // the wait itself failed: the console is gone
+    onConsoleEvent(CTRL_CLOSE_EVENT);
   }
 }
 
@@ -357,5 +390,11 @@ std::string ConsoleBackend::screenText(std::string_view systemText) const {
 }
 
 void armConsoleEvents() { SetConsoleCtrlHandler(onConsoleEvent, TRUE); }
+
+void setCloseSave(void (*save)()) {
+  if (!closeSave.closing) closeSave.closing = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!closeSave.saved) closeSave.saved = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  closeSave.save = save;
+}
 
 } // namespace platform

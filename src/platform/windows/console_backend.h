@@ -32,4 +32,9 @@ private:
 // are; the others end the program as the signals that end it on Linux do.
 void armConsoleEvents();
 
+// What a close, log-off or shut-down runs first, on the program's own thread while it waits
+// for a key: the save of unsaved work beside the roster. The handler waits a few seconds
+// for it, as long as Windows lets a closing console's program live.
+void setCloseSave(void (*save)());
+
 } // namespace platform

@@ -368,6 +368,9 @@ FileIdentity identityReal(const std::string& path) {
       id.device = info.dwVolumeSerialNumber;
       id.inode = (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     }
+    // NTFS's change time is left out (the identity's ctime stays 0): it moves when the
+    // read-only attribute is set and cleared again, as users of DOS files do, and would
+    // read as another program's write; the write time and size still tell a changed file.
     CloseHandle(h);
   }
   return id;
@@ -462,10 +465,21 @@ bool readRegularReal(const std::string& path, std::size_t maxBytes, std::vector<
   return false;
 }
 
+bool removeReal(const std::string& path, std::string& reason) {
+  std::wstring w;
+  if (!wide(path, w)) {
+    reason = reasonText(ENOENT);
+    return false;
+  }
+  if (DeleteFileW(w.c_str())) return true;
+  reason = reasonText(errnoOf(GetLastError()));
+  return false;
+}
+
 constexpr FileServices realServices{matchNameReal,   readWritableReal, replaceReal,
                                     listReal,        readRegularReal,  identityReal,
                                     createReal,      copyReal,         isMissingReal,
-                                    createNewReal};
+                                    createNewReal,   removeReal};
 
 } // namespace
 
@@ -476,6 +490,15 @@ const FileServices& systemFileServices() { return realServices; }
 void removeUnfinishedSave() {
   if (unfinished.known) DeleteFileW(unfinished.path);
 }
+
+// The name a write into the file itself would keep the old bytes under. This service
+// writes in place only where another program holds the roster open, and then keeps no
+// copy; the name still lets a start-up find one that a Linux save left on a shared disk.
+std::string recoveryCopyOf(const std::string& path) { return path + ".vantor-recovery"; }
+
+// The console's close, log-off and shut-down events remove a save's temporary file for
+// every command (the entry arms them before anything runs): nothing more to arm here.
+void guardUnfinishedSaves() {}
 
 FileCalls& fileCalls() { return calls; }
 void resetFileCalls() { calls = realCalls; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "editor/recovery.h"
 #include "platform/windows/console_backend.h"
 #include "platform/windows/text.h"
 
@@ -47,6 +48,7 @@ int wmain(int argc, wchar_t** argv) {
   const UINT userCodePage = GetConsoleOutputCP();
   SetConsoleOutputCP(CP_UTF8);
   platform::armConsoleEvents();
+  platform::setCloseSave([] { (void)editor::saveUnsavedWork(); });
   int status = 0;
   {
     platform::ConsoleBackend backend;
