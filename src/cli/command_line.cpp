@@ -17,7 +17,7 @@ namespace cli {
 namespace {
 
 int usageError(const std::string& problem, std::ostream& errors) {
-  errors << "vantor: " << problem << '\n' << usageText().substr(0, usageText().find('\n') + 1);
+  errors << "vantor: " << problem << "\nTry 'vantor --help' for more information.\n";
   return 2;
 }
 
@@ -74,7 +74,8 @@ int runCommandLine(std::span<const std::string> args, screen::Backend& backend, 
   case Action::exportJson:
     return exportRoster(options.files, out, errors);
   case Action::importJson:
-    return importRoster(options.importSource, options.files, in, errors, options.replace);
+    return importRoster(options.importSource, options.files, in, errors, options.replace,
+                        options.force);
   case Action::unknownOption:
     return usageError("unknown option '" + options.unknown + "'", errors);
   case Action::misuse:

@@ -37,6 +37,18 @@ Action actionOf(const std::string& arg) {
   return Action::unknownOption;
 }
 
+// What can only be told once every argument has been seen.
+Options checkWhole(Options options) {
+  if (options.files.size() > 1)
+    return stop(Action::misuse, {},
+                "only one FILE may be given: '" + options.files[1] + "' is a second");
+  if (options.replace && options.action != Action::importJson)
+    return stop(Action::misuse, {}, "--replace goes with --import only");
+  if (options.force && options.action != Action::importJson)
+    return stop(Action::misuse, {}, "--force goes with --import only");
+  return options;
+}
+
 } // namespace
 
 Options parseOptions(std::span<const std::string> args) {
@@ -58,6 +70,10 @@ Options parseOptions(std::span<const std::string> args) {
     }
     if (arg == "--replace") {
       options.replace = true;
+      continue;
+    }
+    if (arg == "--force") {
+      options.force = true;
       continue;
     }
     const Action action = actionOf(arg);
@@ -83,9 +99,7 @@ Options parseOptions(std::span<const std::string> args) {
     options.action = action;
   }
   options.files.insert(options.files.end(), args.begin() + std::ptrdiff_t(next), args.end());
-  if (options.replace && options.action != Action::importJson)
-    return stop(Action::misuse, {}, "--replace goes with --import only");
-  return options;
+  return checkWhole(std::move(options));
 }
 
 } // namespace cli

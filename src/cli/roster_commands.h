@@ -20,8 +20,10 @@ int exportRoster(std::span<const std::string> files, std::ostream& out, std::ost
 
 // source: the document's file, or "-" for `in`. The roster is written only when the whole
 // document is valid and fits; a roster that does not exist yet is created. `replace`:
-// the roster becomes the document's characters alone.
+// the roster becomes the document's characters alone. A file that is no whole roster is
+// written (and so cut to its records) only when `force`.
 int importRoster(const std::string& source, std::span<const std::string> files,
-                 std::istream& in, std::ostream& errors, bool replace = false);
+                 std::istream& in, std::ostream& errors, bool replace = false,
+                 bool force = false);
 
 } // namespace cli
