@@ -70,7 +70,7 @@ int runCommandLine(std::span<const std::string> args, screen::Backend& backend, 
     out << versionText();
     return finishOutput(out, errors);
   case Action::list:
-    return listRoster(options.files, out, errors);
+    return listRoster(options.files, out, errors, options.longList);
   case Action::exportJson:
     return exportRoster(options.files, out, errors);
   case Action::importJson:

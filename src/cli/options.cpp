@@ -46,6 +46,8 @@ Options checkWhole(Options options) {
     return stop(Action::misuse, {}, "--replace goes with --import only");
   if (options.force && options.action != Action::importJson)
     return stop(Action::misuse, {}, "--force goes with --import only");
+  if (options.longList && options.action != Action::list)
+    return stop(Action::misuse, {}, "--long goes with --list only");
   return options;
 }
 
@@ -72,8 +74,8 @@ Options parseOptions(std::span<const std::string> args) {
       options.replace = true;
       continue;
     }
-    if (arg == "--force") {
-      options.force = true;
+    if (arg == "--force" || arg == "--long") {
+      (arg == "--force" ? options.force : options.longList) = true;
       continue;
     }
     const Action action = actionOf(arg);

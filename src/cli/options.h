@@ -22,6 +22,7 @@ struct Options {
   bool backup = false;      // -b, --backup: the first save keeps the file on disk as NAME~
   bool replace = false;     // --replace, with --import: the roster becomes the document
   bool force = false;       // --force: --import writes even a file that is no whole roster
+  bool longList = false;    // --long: --list shows every value, a block per character
 };
 
 // args: the arguments after the program name, read in order. Options may stand before
@@ -31,8 +32,8 @@ struct Options {
 // argument after it as its document, whatever it looks like, but for "--replace", which
 // it takes as that option and its document after it. Of --list, --export and
 // --import only one may be given (--list and --export as often as one likes, --import once);
-// --replace only with --import. A second file name is a misuse, and so is --force without
-// --import.
+// --replace only with --import. A second file name is a misuse, and so are --force
+// without --import and --long without --list.
 Options parseOptions(std::span<const std::string> args);
 
 } // namespace cli

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <vector>
 
+#include "cli/roster_blocks.h"
 #include "cli/roster_json.h"
 #include "cli/roster_list.h"
 #include "platform/files.h"
@@ -119,10 +120,11 @@ int finishOutput(std::ostream& out, std::ostream& errors) {
   return 1;
 }
 
-int listRoster(std::span<const std::string> files, std::ostream& out, std::ostream& errors) {
+int listRoster(std::span<const std::string> files, std::ostream& out, std::ostream& errors,
+               bool longList) {
   if (!openRoster(files, roster::Access::readOnly, errors)) return 1;
   warnIfPartial(errors);
-  out << rosterTable();
+  out << (longList ? rosterBlocks() : rosterTable());
   return finishOutput(out, errors);
 }
 

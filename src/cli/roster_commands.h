@@ -15,7 +15,9 @@ int finishOutput(std::ostream& out, std::ostream& errors);
 
 // files: what follows the options; the first names the roster. Each returns the exit
 // status: 0 on success, 1 with a message on `errors` otherwise.
-int listRoster(std::span<const std::string> files, std::ostream& out, std::ostream& errors);
+// `longList`: every value in a block per character (--long) instead of the table.
+int listRoster(std::span<const std::string> files, std::ostream& out, std::ostream& errors,
+               bool longList = false);
 int exportRoster(std::span<const std::string> files, std::ostream& out, std::ostream& errors);
 
 // source: the document's file, or "-" for `in`. The roster is written only when the whole
