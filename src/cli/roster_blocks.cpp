@@ -63,7 +63,10 @@ std::string rosterBlocks() {
     if (!roster::isOccupied(slot)) continue;
     const roster::CharacterRecord& r = roster::record(slot);
     if (!out.empty()) out += '\n';
-    const std::string who = "[" + std::to_string(slot) + " " + vt::utf8FromCp437(r.name()) + "] ";
+    // The slot is a line of its own, not part of the name: a save closes up empty slots,
+    // and then only those lines change.
+    const std::string who = "[" + vt::utf8FromCp437(r.name()) + "] ";
+    out += who + "Slot: " + std::to_string(slot) + '\n';
     for (const auto& [label, value] : values(r)) out += who + label + ": " + value + '\n';
   }
   return out;

@@ -8,7 +8,8 @@
 namespace cli {
 
 // For each occupied slot among 1..recordCount, in slot order, a block of lines
-// "[SLOT NAME] Label: value", blocks one blank line apart; names in UTF-8.
+// "[NAME] Label: value", the first "[NAME] Slot: N", blocks one blank line apart; names
+// in UTF-8.
 std::string rosterBlocks();
 
 } // namespace cli
