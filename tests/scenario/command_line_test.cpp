@@ -156,7 +156,8 @@ TEST(CommandLine, ArgumentsChooseWhatRunsAndWhichRosterOpens) {
 TEST(CommandLine, UsageNamesEveryOption) {
   const std::string usage = cli::usageText();
   for (const char* option : {"-h, --help", "-V, --version", "-l, --list", "    --export  ",
-                             "    --import JSON  ", "    --replace  ", "--  "})
+                             "    --import JSON  ", "    --replace  ", "    --long  ",
+                             "    --force  ", "--  "})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_EQ(usage.substr(0, usage.find('\n')), "Usage: vantor [OPTION]... [FILE]");
 }
