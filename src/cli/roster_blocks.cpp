@@ -2,6 +2,7 @@
 // a line that did not name its character could not say whose it is.
 #include "cli/roster_blocks.h"
 
+#include <string_view>
 #include <vector>
 
 #include "objects/inventory.h"
@@ -19,6 +20,14 @@ std::string tableName(const roster::NameTable& table, uint8_t index) {
   if (index < table.count()) return table[index];
   std::string text = "#";
   text += std::to_string(index);
+  return text;
+}
+
+// Appended rather than "literal" + string: GCC 12 warns (-Wrestrict) about the latter's
+// inlined copy in optimised builds, where nothing overlaps.
+std::string labelled(std::string_view label, const std::string& what) {
+  std::string text(label);
+  text += what;
   return text;
 }
 
@@ -48,10 +57,10 @@ std::vector<std::pair<std::string, std::string>> values(const roster::CharacterR
     out.emplace_back(roster::abilityNames[std::size_t(k - 1)], std::to_string(r.maxAbility(k)));
   out.emplace_back("Gold", std::to_string(r.gold()));
   for (int k = 1; k <= 5; ++k)
-    out.emplace_back("Spell level " + roster::spellClassNames[std::size_t(k - 1)],
+    out.emplace_back(labelled("Spell level ", roster::spellClassNames[std::size_t(k - 1)]),
                      std::to_string(r.spellLevel(k)));
   for (int k = 1; k <= objectSlots; ++k)
-    out.emplace_back("Object " + std::to_string(k), objectText(r, k));
+    out.emplace_back(labelled("Object ", std::to_string(k)), objectText(r, k));
   return out;
 }
 
@@ -65,7 +74,9 @@ std::string rosterBlocks() {
     if (!out.empty()) out += '\n';
     // The slot is a line of its own, not part of the name: a save closes up empty slots,
     // and then only those lines change.
-    const std::string who = "[" + vt::utf8FromCp437(r.name()) + "] ";
+    std::string who = "["; // appended: GCC 12 warns (-Wrestrict) on "[" + std::string&&
+    who += vt::utf8FromCp437(r.name());
+    who += "] ";
     out += who + "Slot: " + std::to_string(slot) + '\n';
     for (const auto& [label, value] : values(r)) out += who + label + ": " + value + '\n';
   }
