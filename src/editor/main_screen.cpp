@@ -32,7 +32,6 @@ constexpr char keyY = 'Y', keyN = 'N', keyX = 'X';
 // The menu letters are red while the main loop takes keys, black while a screen over it does.
 constexpr screen::Colour lettersActive = screen::red, lettersIdle = screen::black;
 constexpr uint8_t ctrlY = 25, ctrlZ = 26;
-constexpr uint8_t scanF3 = 61; // the character list's key
 constexpr char bell = 7;
 
 // Reads keys until Y, N or Esc; an extended key counts by its scan code.
@@ -127,7 +126,8 @@ void undoOrBeep(bool (*step)()) {
 // F3: the character list; Enter in it opens the sheet on the character chosen.
 void characterList() {
   drawMenuLetters(lettersIdle);
-  if (sheet::chooseCharacter(info::showHelp)) sheet::editCharacterSheet(info::showHelp);
+  if (sheet::chooseCharacter(info::showHelp))
+    sheet::editCharacterSheet(info::showHelp, saveFromSheet);
   drawMenuLetters(lettersActive);
   screen::showStatus(roster::mainStatusText);
 }
@@ -183,7 +183,7 @@ void runExtended(MainLoop& loop, uint8_t scanCode) {
 std::span<const HintKey> hintKeys() {
   static const std::array<HintKey, 3> keys = [] {
     std::array<HintKey, 3> laid = {{{"F1 Help", 0, 0, 0, screen::scan::f1},
-                                    {"F3 Characters", 0, 0, 0, scanF3},
+                                    {"F3 Characters", 0, 0, 0, screen::scan::f3},
                                     {"Ctrl-Z Undo", 0, 0, ctrlZ, 0}}};
     int column = hintColumn;
     for (HintKey& key : laid) {

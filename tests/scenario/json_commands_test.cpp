@@ -409,7 +409,7 @@ TEST(JsonImport, ReplaceMakesTheRosterExactlyTheDocument) {
     const Ran ran = vantor(args);
     EXPECT_EQ(ran.status, 2);
     EXPECT_EQ(ran.errors, "vantor: --replace goes with --import only\n"
-                          "Usage: vantor [OPTION]... [FILE]\n");
+                          "Try 'vantor --help' for more information.\n");
     EXPECT_EQ(dir.read("ROSTER.CHR"), baseRoster());
   }
 }
