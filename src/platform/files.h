@@ -123,8 +123,9 @@ struct FileServices {
   bool (*createNewFile)(const std::string& path, std::span<const uint8_t> bytes,
                         std::string& reason);
   bool (*removeFile)(const std::string& path, std::string& reason);
-  // Without it, only the current directory can be listed (by listCurrentDirectory).
-  std::vector<DirectoryEntry> (*listDirectory)(const std::string& directory);
+  // Without it, only the current directory can be listed (by listCurrentDirectory); a
+  // table that leaves it out needs no entry for it.
+  std::vector<DirectoryEntry> (*listDirectory)(const std::string& directory) = nullptr;
 };
 FileServices& fileServices();
 void resetFileServices();
