@@ -37,8 +37,10 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-# A scratch copy of the bundled samples, so the editor never touches anything else.
-run: build
+# A scratch copy of the bundled samples, so the editor never touches anything else. Only
+# the two programs it runs are built, not the tests a configured build may also hold.
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target vantor make-samples
 	rm -rf scratch && mkdir -p scratch
 	$(BUILD)/make-samples scratch
 	cd scratch && ../$(BUILD)/vantor

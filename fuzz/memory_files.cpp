@@ -141,9 +141,10 @@ std::vector<platform::DirectoryEntry> list() {
 std::vector<MemoryEntry>& memoryFiles() { return entries; }
 
 void serveFilesFromMemory() {
+  // Memory holds one directory, the current one, which listDirectory falls back on.
   platform::fileServices() = {matchName, readWritable, replace, list,    readRegular,
                               identity,  create,       copy,    missing, createNew,
-                              remove};
+                              remove,    nullptr};
 }
 
 const MemoryEntry* findMemoryFile(const std::string& name) { return find(name); }

@@ -2,7 +2,8 @@
 # Installs the Debian packages a group of work needs, when any is missing.
 # Quiet and quick when everything is there already.
 #   install-deps.sh build   the editor alone (`make run`, `cmake -DVANTOR_TESTS=OFF`)
-#   install-deps.sh test    the tests as well: the clang sanitizer build, GoogleTest, tmux
+#   install-deps.sh test    the tests as well: the clang sanitizer build, GoogleTest, tmux,
+#                           git (the recipe for keeping a roster in git is tried for real)
 #                           (llvm brings llvm-symbolizer, without which the leak checker
 #                           cannot name, and so cannot pass over, the one leak it is told to)
 #   install-deps.sh deb     the Debian package (`make deb`) and its check
@@ -14,7 +15,7 @@
 # Without an argument: build and test.
 set -eu
 build="make g++ cmake ninja-build libncurses-dev nlohmann-json3-dev"
-test="clang libclang-rt-dev llvm lld libgtest-dev tmux python3 groff-base"
+test="clang libclang-rt-dev llvm lld libgtest-dev tmux python3 groff-base git"
 deb="dpkg-dev file lintian"
 web="emscripten chromium tmux"
 windows="g++-mingw-w64-x86-64-posix googletest wine wine64 tmux python3"

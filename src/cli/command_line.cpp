@@ -17,7 +17,7 @@ namespace cli {
 namespace {
 
 int usageError(const std::string& problem, std::ostream& errors) {
-  errors << "vantor: " << problem << '\n' << usageText().substr(0, usageText().find('\n') + 1);
+  errors << "vantor: " << problem << "\nTry 'vantor --help' for more information.\n";
   return 2;
 }
 
@@ -32,6 +32,8 @@ std::string usageText() {
          "                     first save or --import (the ending is\n"
          "                     $SIMPLE_BACKUP_SUFFIX if set)\n"
          "  -l, --list         print the roster's characters as a table and exit\n"
+         "      --long         with --list: every value of every character, one to a\n"
+         "                     line that names the character (for diffs and git)\n"
          "      --export       print the roster as JSON on standard output and exit\n"
          "      --import JSON  write the characters of the JSON document (a file, or -\n"
          "                     for standard input) into the roster, which is created\n"
@@ -39,14 +41,17 @@ std::string usageText() {
          "                     whole document is valid\n"
          "      --replace      with --import: the roster becomes exactly the document's\n"
          "                     characters, every slot it does not name emptied\n"
+         "      --force        with --import: write even a file that is not a whole\n"
+         "                     roster, which cuts it to its records\n"
          "  -h, --help         show this help and exit\n"
          "  -V, --version      show the editor's name and version and exit\n"
          "  --                 end of options: the next argument is FILE, even if it\n"
          "                     starts with \"-\"\n"
          "\n"
          "Options may also follow FILE. In the editor, F1 shows the keys of every screen;\n"
-         "Ctrl-Z undoes the last change to the roster and Ctrl-Y redoes it, on the main\n"
-         "screen and on the character sheet.\n"
+         "F2 saves; Ctrl-Z undoes the last change to the roster and Ctrl-Y redoes it, on\n"
+         "the main screen and on the character sheet. Object files (*.ITM) are read\n"
+         "from the roster's directory. More in man vantor.\n"
          "\n"
          "Exit status: 0 when all went well, 1 when the roster cannot be used, the JSON\n"
          "document is wrong or the output cannot be written, 2 for an unknown or misused\n"
@@ -70,11 +75,12 @@ int runCommandLine(std::span<const std::string> args, screen::Backend& backend, 
     out << versionText();
     return finishOutput(out, errors);
   case Action::list:
-    return listRoster(options.files, out, errors);
+    return listRoster(options.files, out, errors, options.longList);
   case Action::exportJson:
     return exportRoster(options.files, out, errors);
   case Action::importJson:
-    return importRoster(options.importSource, options.files, in, errors, options.replace);
+    return importRoster(options.importSource, options.files, in, errors, options.replace,
+                        options.force);
   case Action::unknownOption:
     return usageError("unknown option '" + options.unknown + "'", errors);
   case Action::misuse:

@@ -37,6 +37,20 @@ Action actionOf(const std::string& arg) {
   return Action::unknownOption;
 }
 
+// What can only be told once every argument has been seen.
+Options checkWhole(Options options) {
+  if (options.files.size() > 1)
+    return stop(Action::misuse, {},
+                "only one FILE may be given: '" + options.files[1] + "' is a second");
+  if (options.replace && options.action != Action::importJson)
+    return stop(Action::misuse, {}, "--replace goes with --import only");
+  if (options.force && options.action != Action::importJson)
+    return stop(Action::misuse, {}, "--force goes with --import only");
+  if (options.longList && options.action != Action::list)
+    return stop(Action::misuse, {}, "--long goes with --list only");
+  return options;
+}
+
 } // namespace
 
 Options parseOptions(std::span<const std::string> args) {
@@ -58,6 +72,10 @@ Options parseOptions(std::span<const std::string> args) {
     }
     if (arg == "--replace") {
       options.replace = true;
+      continue;
+    }
+    if (arg == "--force" || arg == "--long") {
+      (arg == "--force" ? options.force : options.longList) = true;
       continue;
     }
     const Action action = actionOf(arg);
@@ -83,9 +101,7 @@ Options parseOptions(std::span<const std::string> args) {
     options.action = action;
   }
   options.files.insert(options.files.end(), args.begin() + std::ptrdiff_t(next), args.end());
-  if (options.replace && options.action != Action::importJson)
-    return stop(Action::misuse, {}, "--replace goes with --import only");
-  return options;
+  return checkWhole(std::move(options));
 }
 
 } // namespace cli

@@ -14,14 +14,15 @@ enum class Action { edit, list, exportJson, importJson, help, version, unknownOp
 
 struct Options {
   Action action = Action::edit;
-  // The arguments that are no options, in order: the first names the roster, the rest
-  // is ignored.
+  // The argument that is no option: the roster, when one is named (never more than one).
   std::vector<std::string> files;
   std::string unknown;      // for unknownOption: the argument as typed
   std::string importSource; // --import's document: a file, or "-" for standard input
   std::string problem;      // for misuse
   bool backup = false;      // -b, --backup: the first save keeps the file on disk as NAME~
   bool replace = false;     // --replace, with --import: the roster becomes the document
+  bool force = false;       // --force: --import writes even a file that is no whole roster
+  bool longList = false;    // --long: --list shows every value, a block per character
 };
 
 // args: the arguments after the program name, read in order. Options may stand before
@@ -31,7 +32,8 @@ struct Options {
 // argument after it as its document, whatever it looks like, but for "--replace", which
 // it takes as that option and its document after it. Of --list, --export and
 // --import only one may be given (--list and --export as often as one likes, --import once);
-// --replace only with --import.
+// --replace only with --import. A second file name is a misuse, and so are --force
+// without --import and --long without --list.
 Options parseOptions(std::span<const std::string> args);
 
 } // namespace cli

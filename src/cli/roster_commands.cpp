@@ -12,9 +12,12 @@
 #include <ostream>
 #include <vector>
 
+#include "cli/roster_blocks.h"
 #include "cli/roster_json.h"
 #include "cli/roster_list.h"
 #include "platform/files.h"
+#include "cli/stdio_buffer.h"
+#include "roster/notices.h"
 #include "roster/roster.h"
 
 namespace cli {
@@ -36,15 +39,27 @@ bool openRoster(std::span<const std::string> files, roster::Access access, std::
   // A roster being filled by --import may be empty, or not there at all yet.
   if (loaded == roster::LoadResult::noCharacters && access == roster::Access::createIfMissing)
     return true;
-  // The editor's start-up words fit a file that is missing or read-only; any other refusal
-  // (no read permission, a directory) is said as the system says it.
-  if (loaded == roster::LoadResult::cannotAccess && !reason.empty() && reason != "read-only" &&
-      reason != std::strerror(ENOENT)) {
-    errors << "vantor: Can't open " << r.rosterFileName << ": " << reason << ".\n";
-    return false;
-  }
-  errors << roster::loadProblem(loaded, r.rosterFileName, reason);
+  errors << roster::loadProblem(loaded, {r.rosterFileName, !files.empty(), access}, reason);
   return false;
+}
+
+// Reading a file that is no whole roster shows only part of it: the user hears so.
+void warnIfPartial(std::ostream& errors) {
+  const roster::PartialFile file = roster::partialFile();
+  if (!file.partial) return;
+  errors << "vantor: warning: " << roster::partialText(roster::roster().rosterFileName, file.size)
+         << ": only the first " << roster::bytesRead() << " are read\n";
+}
+
+// Writing one back cuts it: refused unless --force, and said either way. True to write.
+bool mayCutPartial(bool force, std::ostream& errors) {
+  const roster::PartialFile file = roster::partialFile();
+  if (!file.partial) return true;
+  errors << "vantor: " << (force ? "warning: " : "")
+         << roster::partialText(roster::roster().rosterFileName, file.size) << ": saving keeps "
+         << roster::rosterBytes().size() << " of them"
+         << (force ? "" : "; --force writes it all the same") << '\n';
+  return force;
 }
 
 bool readAll(std::istream& in, std::string& text, std::string& reason) {
@@ -97,24 +112,31 @@ int report(const std::vector<std::string>& problems, std::ostream& errors) {
 int finishOutput(std::ostream& out, std::ostream& errors) {
   out.flush();
   if (out) return 0;
-  errors << "vantor: cannot write to standard output\n";
+  // The system's reason where the stream is over a C file that kept it.
+  const auto* file = dynamic_cast<const StdioBuffer*>(out.rdbuf());
+  errors << "vantor: cannot write to standard output";
+  if (file && file->error() != 0) errors << ": " << std::strerror(file->error());
+  errors << '\n';
   return 1;
 }
 
-int listRoster(std::span<const std::string> files, std::ostream& out, std::ostream& errors) {
+int listRoster(std::span<const std::string> files, std::ostream& out, std::ostream& errors,
+               bool longList) {
   if (!openRoster(files, roster::Access::readOnly, errors)) return 1;
-  out << rosterTable();
+  warnIfPartial(errors);
+  out << (longList ? rosterBlocks() : rosterTable());
   return finishOutput(out, errors);
 }
 
 int exportRoster(std::span<const std::string> files, std::ostream& out, std::ostream& errors) {
   if (!openRoster(files, roster::Access::readOnly, errors)) return 1;
+  warnIfPartial(errors);
   out << exportDocument();
   return finishOutput(out, errors);
 }
 
 int importRoster(const std::string& source, std::span<const std::string> files, std::istream& in,
-                 std::ostream& errors, bool replace) {
+                 std::ostream& errors, bool replace, bool force) {
   // The document first: a pipe may take its time, and the roster is read only once it
   // is here, so that what is written back is what the file holds now.
   std::string text, reason;
@@ -128,6 +150,7 @@ int importRoster(const std::string& source, std::span<const std::string> files, 
   if (!readDocument(text, characters, problems)) return report(problems, errors);
   if (!openRoster(files, roster::Access::createIfMissing, errors)) return 1;
   if (!placeCharacters(characters, problems, replace)) return report(problems, errors);
+  if (!mayCutPartial(force, errors)) return 1;
   // A signal during the write must not leave the temporary file, nor a roster it was
   // creating, behind: the editor's terminal handlers do that for its saves.
   platform::guardUnfinishedSaves();

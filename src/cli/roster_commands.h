@@ -15,13 +15,17 @@ int finishOutput(std::ostream& out, std::ostream& errors);
 
 // files: what follows the options; the first names the roster. Each returns the exit
 // status: 0 on success, 1 with a message on `errors` otherwise.
-int listRoster(std::span<const std::string> files, std::ostream& out, std::ostream& errors);
+// `longList`: every value in a block per character (--long) instead of the table.
+int listRoster(std::span<const std::string> files, std::ostream& out, std::ostream& errors,
+               bool longList = false);
 int exportRoster(std::span<const std::string> files, std::ostream& out, std::ostream& errors);
 
 // source: the document's file, or "-" for `in`. The roster is written only when the whole
 // document is valid and fits; a roster that does not exist yet is created. `replace`:
-// the roster becomes the document's characters alone.
+// the roster becomes the document's characters alone. A file that is no whole roster is
+// written (and so cut to its records) only when `force`.
 int importRoster(const std::string& source, std::span<const std::string> files,
-                 std::istream& in, std::ostream& errors, bool replace = false);
+                 std::istream& in, std::ostream& errors, bool replace = false,
+                 bool force = false);
 
 } // namespace cli

@@ -156,8 +156,15 @@ std::string shown(const Json& value) {
   return text;
 }
 
+// Appended piece by piece: GCC 12 warns (-Wrestrict) about its own inlined copy in
+// "literal" + std::string&& at -O2 and above, where nothing can overlap.
 std::string rangeText(int64_t least, int64_t most) {
-  return "(" + std::to_string(least) + " to " + std::to_string(most) + ")";
+  std::string text = "(";
+  text += std::to_string(least);
+  text += " to ";
+  text += std::to_string(most);
+  text += ')';
+  return text;
 }
 
 // --- import: reading values ---

@@ -27,9 +27,13 @@ std::size_t width(const std::string& text) {
                                    [](char c) { return (uint8_t(c) & 0xC0) != 0x80; }));
 }
 
-// A byte the tables have no word for is shown as its number, so nothing is hidden.
+// A byte the tables have no word for is shown as its number, so nothing is hidden. Built
+// by appending: GCC 12 warns (-Wrestrict) about "#" + std::string&& at -O2 and above.
 std::string tableName(const roster::NameTable& table, uint8_t index) {
-  return index < table.count() ? table[index] : "#" + std::to_string(index);
+  if (index < table.count()) return table[index];
+  std::string text = "#";
+  text += std::to_string(index);
+  return text;
 }
 
 Row characterRow(int slot) {

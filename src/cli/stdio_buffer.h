@@ -4,6 +4,7 @@
 // C++ library's own beyond the stream's.
 #pragma once
 
+#include <cerrno>
 #include <cstdio>
 #include <streambuf>
 
@@ -12,14 +13,17 @@ namespace cli {
 class StdioBuffer final : public std::streambuf {
 public:
   explicit StdioBuffer(std::FILE* file) : file_(file) {}
+  // The system's error number of the first write or flush that failed, 0 while none has.
+  int error() const { return error_; }
 
 protected:
   int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return std::fflush(file_) == 0 ? 0 : c;
-    return std::fputc(c, file_) == EOF ? traits_type::eof() : c;
+    if (traits_type::eq_int_type(c, traits_type::eof())) return flushed() ? 0 : c;
+    return std::fputc(c, file_) == EOF ? failed(traits_type::eof()) : c;
   }
   std::streamsize xsputn(const char* s, std::streamsize n) override {
-    return std::streamsize(std::fwrite(s, 1, std::size_t(n), file_));
+    const std::size_t written = std::fwrite(s, 1, std::size_t(n), file_);
+    return written == std::size_t(n) ? n : failed(std::streamsize(written));
   }
   int_type underflow() override {
     const int c = std::getc(file_);
@@ -37,10 +41,17 @@ protected:
   std::streamsize xsgetn(char* s, std::streamsize n) override {
     return std::streamsize(std::fread(s, 1, std::size_t(n), file_));
   }
-  int sync() override { return std::fflush(file_) == 0 ? 0 : -1; }
+  int sync() override { return flushed() ? 0 : -1; }
 
 private:
+  template <typename T> T failed(T result) {
+    if (error_ == 0) error_ = errno;
+    return result;
+  }
+  bool flushed() { return std::fflush(file_) == 0 || failed(false); }
+
   std::FILE* file_;
+  int error_ = 0;
 };
 
 } // namespace cli

@@ -3,12 +3,14 @@
 #include "editor/main_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <ostream>
 
 #include "editor/recovery.h"
 #include "info/help_screen.h"
 #include "info/info_screens.h"
 #include "roster/history.h"
+#include "roster/notices.h"
 #include "roster/restore.h"
 #include "roster/roster.h"
 #include "roster/titles.h"
@@ -74,8 +76,47 @@ bool mayOverwrite() {
   return answer == keyY;
 }
 
+// A Verify box of one or more lines in the disk question's look; true for Y.
+bool askVerify(std::span<const std::string> lines, std::string_view status) {
+  std::size_t widest = 0;
+  for (const std::string& line : lines) widest = std::max(widest, line.size());
+  drawMenuLetters(lettersIdle);
+  screen::showStatus(status);
+  constexpr uint8_t verifyFrame = screen::attr(screen::white, screen::lightGrey);
+  screen::openDialog(7, 5, int(widest) + 9, 6 + int(lines.size()), "Verify", 1,
+                     {&screen::singleFrame, verifyFrame, verifyFrame, screen::dialogAttr});
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    screen::moveCursor(1, int(i) + 1);
+    screen::writeText(lines[i]);
+  }
+  const uint8_t answer = readAnswer();
+  screen::popWindow();
+  drawMenuLetters(lettersActive);
+  screen::showStatus(roster::mainStatusText);
+  return answer == keyY;
+}
+
+// A file that is no whole roster (some other file, or one with bytes beyond its records)
+// loses what is not a record when it is saved: asked first, so nothing goes unnoticed.
+bool mayCutShort() {
+  const roster::PartialFile file = roster::partialFile();
+  if (!file.partial) return true;
+  const std::string size = " (" + std::to_string(file.size) + " bytes):";
+  const std::array<std::string, 2> lines = {
+      diskQuestion(" ", " is not a whole roster" + size),
+      " saving keeps " + std::to_string(roster::rosterBytes().size()) +
+          " of them. Save anyway? (Y/N)"};
+  return askVerify(lines, " Press ~Y~ to save anyway, ~N~ or ~Esc~ to keep the file on disk");
+}
+
 // F2 and the save of the quit question. False when nothing was written.
-bool save() { return mayOverwrite() && roster::saveRoster(); }
+bool save() { return mayOverwrite() && mayCutShort() && roster::saveRoster(); }
+
+// F2 on the character sheet: the same save, the menu letters staying black under it.
+void saveFromSheet() {
+  save();
+  drawMenuLetters(lettersIdle);
+}
 
 // Ctrl-Z and Ctrl-Y: the records change, and so may the marker; nothing else is drawn.
 void undoOrBeep(bool (*step)()) {
@@ -85,7 +126,8 @@ void undoOrBeep(bool (*step)()) {
 // F3: the character list; Enter in it opens the sheet on the character chosen.
 void characterList() {
   drawMenuLetters(lettersIdle);
-  if (sheet::chooseCharacter(info::showHelp)) sheet::editCharacterSheet(info::showHelp);
+  if (sheet::chooseCharacter(info::showHelp))
+    sheet::editCharacterSheet(info::showHelp, saveFromSheet);
   drawMenuLetters(lettersActive);
   screen::showStatus(roster::mainStatusText);
 }
@@ -94,7 +136,7 @@ void runCommand(MainLoop& loop, uint8_t key) {
   switch (screen::upperKey(key)) {
   case 'V':
     drawMenuLetters(lettersIdle);
-    sheet::editCharacterSheet(info::showHelp);
+    sheet::editCharacterSheet(info::showHelp, saveFromSheet);
     drawMenuLetters(lettersActive);
     screen::showStatus(roster::mainStatusText);
     break;
@@ -138,6 +180,27 @@ void runExtended(MainLoop& loop, uint8_t scanCode) {
 
 } // namespace
 
+std::span<const HintKey> hintKeys() {
+  static const std::array<HintKey, 3> keys = [] {
+    std::array<HintKey, 3> laid = {{{"F1 Help", 0, 0, 0, screen::scan::f1},
+                                    {"F3 Characters", 0, 0, 0, screen::scan::f3},
+                                    {"Ctrl-Z Undo", 0, 0, ctrlZ, 0}}};
+    int column = hintColumn;
+    for (HintKey& key : laid) {
+      key.first = column;
+      key.last = column + int(key.label.size()) - 1;
+      column = key.last + 1 + hintGap;
+    }
+    return laid;
+  }();
+  return keys;
+}
+
+void drawHintLine() {
+  for (const HintKey& key : hintKeys())
+    screen::putText(key.first, hintRow, key.label, screen::lightGrey, screen::blue);
+}
+
 void drawMenuLetters(screen::Colour colour) {
   screen::putText(5, 1, "V", colour, screen::lightGrey);
   screen::putText(18, 1, "R", colour, screen::lightGrey);
@@ -167,6 +230,7 @@ void drawMainScreen() {
   screen::setBackground(screen::blue);
   screen::eraseWindow();
   showFileName();
+  drawHintLine();
 }
 
 uint8_t verifyQuit() {
@@ -210,7 +274,7 @@ std::string rosterProblem(std::span<const std::string> args) {
   const std::string typed = r.rosterPath;
   std::string reason;
   const roster::LoadResult loaded = roster::loadRoster(reason);
-  return roster::loadProblem(loaded, typed, reason);
+  return roster::loadProblem(loaded, {typed, !args.empty(), roster::Access::readWrite}, reason);
 }
 
 } // namespace

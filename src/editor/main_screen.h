@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "screen/backend.h"
 #include "screen/colours.h"
@@ -13,6 +14,22 @@
 namespace editor {
 
 void drawMainScreen();
+
+// The quiet hint in the work area's last row, " F1 Help   F3 Characters   Ctrl-Z Undo": the
+// keys a newcomer looks for first, which the status line has no room for. Drawn with the
+// main screen, so whatever covers the work area covers it too. Each label knows where it
+// lies, for whatever needs to find a key by its column.
+inline constexpr int hintRow = 23;
+inline constexpr int hintColumn = 3; // the first label's first column; one blank before it
+inline constexpr int hintGap = 3;    // blanks between labels
+struct HintKey {
+  std::string_view label;
+  int first, last;  // screen columns on hintRow, both inside the label
+  uint8_t key;      // the character code the label stands for, or 0 for an extended key
+  uint8_t scanCode; // the extended key's scan code when key is 0
+};
+std::span<const HintKey> hintKeys();
+void drawHintLine();
 void drawMenuLetters(screen::Colour colour);
 void showFileName();
 uint8_t verifyQuit();

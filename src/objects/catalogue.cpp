@@ -86,13 +86,14 @@ void chooseFileNames(std::span<const platform::DirectoryEntry> entries, ObjectCa
   }
 }
 
-LoadResult loadCatalogue() {
-  chooseFileNames(platform::listCurrentDirectory(), state);
+LoadResult loadCatalogue(const std::string& directory) {
+  chooseFileNames(platform::listDirectory(directory), state);
   if (state.fileCount == 0) return LoadResult::noFiles;
   std::string chosen = state.fileNames[0];
   if (state.fileCount >= 2 && !pickObjectFile(state, chosen)) return LoadResult::cancelled;
   std::vector<uint8_t> bytes;
-  if (!platform::readRegularFile(chosen, std::size_t(maxObjects) * objectRecordSize, bytes))
+  if (!platform::readRegularFile(directory + chosen, std::size_t(maxObjects) * objectRecordSize,
+                                 bytes))
     return LoadResult::cannotOpen;
   readObjectFile(bytes, state);
   return LoadResult::read;

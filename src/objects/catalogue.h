@@ -1,5 +1,5 @@
 // The object catalogue: the one global table of object names and flags read from an
-// object file ("*.ITM") of the current directory, and the search and choice of that file.
+// object file ("*.ITM") beside the roster, and the search and choice of that file.
 // Object files are only ever read.
 #pragma once
 
@@ -62,9 +62,10 @@ bool isObjectFileName(std::string_view name);
 // names without the read-only mark, the first 20 of them.
 void chooseFileNames(std::span<const platform::DirectoryEntry> entries, ObjectCatalogue& into);
 
-// Finds the object files of the current directory, lets the user choose one when there
-// are several, and reads it. Leaves `loaded` to the caller. On every result but `read`
-// the objects held so far stay as they were.
-LoadResult loadCatalogue();
+// Finds the object files of `directory` ("" for the current one, else a path ending in
+// its separator: the game keeps them beside the roster), lets the user choose one when
+// there are several, and reads it. Leaves `loaded` to the caller. On every result but
+// `read` the objects held so far stay as they were.
+LoadResult loadCatalogue(const std::string& directory = {});
 
 } // namespace objects

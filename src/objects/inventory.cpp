@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/files.h"
 #include "roster/roster.h"
+#include "screen/console.h"
 #include "screen/message_box.h"
 #include "screen/pick_list.h"
 #include "screen/text_screen.h"
@@ -23,14 +25,27 @@ bool isEmptySlot(const roster::CharacterRecord& r, int k) {
   return (r.slotFlags(k) & slotEmpty) != 0;
 }
 
+// Where none was found: the directory is named when it is not the current one, so that
+// a roster opened from elsewhere shows where the editor looked. A long directory gives
+// up its first characters to "...".
+std::string noFilesText(const std::string& directory) {
+  if (directory.empty()) return " No .ITM files found.";
+  const std::string before = " No .ITM files found in ";
+  const std::size_t room = screen::longestError - before.size() - 1;
+  std::string shown = screen::screenText(directory);
+  if (shown.size() > room) shown = "..." + shown.substr(shown.size() - (room - 3));
+  return before + shown + ".";
+}
+
 // Loads the catalogue or says why not; true when there is a catalogue to work with.
 bool ensureLoaded(ObjectCatalogue& cat) {
-  switch (loadCatalogue()) {
+  const std::string directory = platform::directoryPart(roster::roster().rosterPath);
+  switch (loadCatalogue(directory)) {
   case LoadResult::read:
     cat.loaded = true;
     return true;
   case LoadResult::noFiles:
-    screen::showError(" No .ITM files found.");
+    screen::showError(noFilesText(directory));
     return false;
   case LoadResult::cannotOpen:
     screen::showError(" Error opening file.");

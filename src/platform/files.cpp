@@ -38,6 +38,16 @@ bool replaceFile(const std::string& path, std::span<const uint8_t> bytes, std::s
 
 std::vector<DirectoryEntry> listCurrentDirectory() { return table().listCurrentDirectory(); }
 
+std::vector<DirectoryEntry> listDirectory(const std::string& directory) {
+  if (table().listDirectory) return table().listDirectory(directory);
+  return directory.empty() ? listCurrentDirectory() : std::vector<DirectoryEntry>{};
+}
+
+std::string directoryPart(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 bool readRegularFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out,
                      std::string& reason) {
   return table().readRegularFile(path, maxBytes, out, reason);

@@ -87,6 +87,14 @@ struct DirectoryEntry {
 
 // The entries of the current directory, in the order the directory gives them.
 std::vector<DirectoryEntry> listCurrentDirectory();
+// The same for the directory `directory` names: "" for the current one, else a path
+// ending in its separator, as directoryPart gives it. A directory that cannot be read has
+// no entries.
+std::vector<DirectoryEntry> listDirectory(const std::string& directory);
+
+// The directory part of a path as typed, up to and with its last "/"; "" for a bare name.
+// The object files are looked for there, beside the roster.
+std::string directoryPart(const std::string& path);
 
 // Reads a regular file for reading only; false when it cannot be opened or is not a
 // regular file, with `reason` saying why as readWritableFile does.
@@ -115,6 +123,9 @@ struct FileServices {
   bool (*createNewFile)(const std::string& path, std::span<const uint8_t> bytes,
                         std::string& reason);
   bool (*removeFile)(const std::string& path, std::string& reason);
+  // Without it, only the current directory can be listed (by listCurrentDirectory); a
+  // table that leaves it out needs no entry for it.
+  std::vector<DirectoryEntry> (*listDirectory)(const std::string& directory) = nullptr;
 };
 FileServices& fileServices();
 void resetFileServices();

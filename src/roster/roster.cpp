@@ -134,13 +134,6 @@ std::string loadMessage(LoadResult result, const std::string& name) {
   return {};
 }
 
-std::string loadProblem(LoadResult result, const std::string& typed, const std::string& reason) {
-  if (result == LoadResult::ok) return {};
-  std::string problem = "vantor: " + loadMessage(result, typed);
-  if (result == LoadResult::cannotAccess && !reason.empty()) problem += " (" + reason + ')';
-  return problem + '\n';
-}
-
 std::vector<uint8_t> rosterBytes() {
   std::vector<uint8_t> out;
   for (int i = 1; i <= state.recordCount; ++i)

@@ -55,10 +55,7 @@ LoadResult loadRoster(std::string& reason, Access access = Access::readWrite);
 LoadResult loadRoster();
 // The message for a failed load, naming the roster as `name`.
 std::string loadMessage(LoadResult result, const std::string& name);
-// The same for the shell's user, on standard error: "vantor: " and the message naming the
-// roster as typed, the system's reason after it where there is one, and a line end; empty
-// for a load that went well.
-std::string loadProblem(LoadResult result, const std::string& typed, const std::string& reason);
+// The same for the shell's user, on standard error: roster::loadProblem (roster/notices.h).
 
 // The bytes a save writes: the occupied slots among 1..recordCount in slot order.
 std::vector<uint8_t> rosterBytes();

@@ -167,7 +167,7 @@ void drawSheetValues() {
 
 } // namespace
 
-void editCharacterSheet(void (*showHelp)()) {
+void editCharacterSheet(void (*showHelp)(), void (*save)()) {
   if (!roster::hasCurrentRecord()) return;
   openSheet();
   for (;;) {
@@ -179,6 +179,7 @@ void editCharacterSheet(void (*showHelp)()) {
       if (scanCode == screen::scan::pgDn) page(+1);
       if (scanCode == screen::scan::f1 && showHelp) showHelp();
       if (scanCode == screen::scan::f3) chooseCharacter(showHelp);
+      if (scanCode == screen::scan::f2 && save) save();
     } else if (!runHistoryKey(key)) {
       runCommandKey(key);
     }

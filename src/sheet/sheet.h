@@ -7,9 +7,10 @@
 namespace sheet {
 
 // Runs the sheet over the main screen until Esc; the screen under it comes back. F1
-// calls showHelp, which the editor passes in because the help screen lives in a layer
-// above the sheet; without one F1 does nothing, as any other unused key.
-void editCharacterSheet(void (*showHelp)() = nullptr);
+// calls showHelp and F2 save, which the editor passes in because the help screen and the
+// main screen's save (with its questions) live in layers above the sheet; without one the
+// key does nothing, as any other unused key.
+void editCharacterSheet(void (*showHelp)() = nullptr, void (*save)() = nullptr);
 
 // Writes text taken from a record at the cursor, one cell per byte: a control byte in a
 // name shows as its glyph instead of moving the cursor, so a name never disturbs the

@@ -160,8 +160,7 @@ TEST_F(Binary, ATerminalWithoutAUsableTermIsRefusedBeforeAnythingIsDrawn) {
 TEST_F(Binary, RosterChecksComeBeforeTheTerminalCheck) {
   const Ran ran = runVantor({"missing.chr"});
   EXPECT_EQ(ran.status, 1);
-  EXPECT_EQ(ran.errors, "vantor: Can't access missing.chr. Make sure it's present and not "
-                       "read-only. (No such file or directory)\n");
+  EXPECT_EQ(ran.errors, "vantor: Can't access missing.chr: No such file or directory.\n");
   EXPECT_EQ(ran.out, "");
 }
 
@@ -189,7 +188,8 @@ TEST_F(Binary, AFullOutputIsAFailure) {
   for (const char* option : {"--list", "--help"}) {
     const Ran ran = runVantor({option}, "/dev/full");
     EXPECT_EQ(ran.status, 1) << option;
-    EXPECT_EQ(ran.errors, "vantor: cannot write to standard output\n") << option;
+    EXPECT_EQ(ran.errors, "vantor: cannot write to standard output: No space left on device\n")
+        << option;
   }
 }
 

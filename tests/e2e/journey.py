@@ -26,6 +26,9 @@ BAR, TEXT = 0x0F, 0x70
 TERMS = ["tmux-256color", "screen", "screen-256color", "xterm-256color", "vt100"]
 
 
+HINT = " F1 Help   F3 Characters   Ctrl-Z Undo"
+
+
 def expected_main_screen(name="ROSTER.CHR", marker=" ", double=True):
     h, v, corners = ("\u2550", "\u2551", "\u2554\u2557\u255a\u255d") if double else \
         ("\u2500", "\u2502", "\u250c\u2510\u2514\u2518")
@@ -36,7 +39,8 @@ def expected_main_screen(name="ROSTER.CHR", marker=" ", double=True):
     work[first - 2:first - 2 + len(name)] = list(name)
     work[77 - len(name) - 2] = marker
     rows.append(v + "".join(work) + v)
-    rows += [v + " " * 78 + v] * 20
+    rows += [v + " " * 78 + v] * 19
+    rows.append(v + HINT.ljust(78) + v)  # row 23, the work area's last
     rows.append(corners[2] + h * 78 + corners[3])
     rows.append(STATUS.ljust(80))
     return rows
@@ -46,7 +50,7 @@ def expected_main_screen(name="ROSTER.CHR", marker=" ", double=True):
 MAIN_SCREEN_COLOURS = [
     (1, 1, 0x70), (5, 1, 0x74), (6, 1, 0x70), (18, 1, 0x74), (29, 1, 0x74), (80, 1, 0x70),
     (1, 2, 0x17), (26, 2, 0x17), (27, 2, 0x1F), (54, 2, 0x1F), (55, 2, 0x17), (80, 2, 0x17),
-    (1, 3, 0x17), (69, 3, 0x17), (80, 24, 0x17),
+    (1, 3, 0x17), (69, 3, 0x17), (3, 23, 0x17), (39, 23, 0x17), (80, 24, 0x17),
     (2, 25, 0x74), (3, 25, 0x74), (4, 25, 0x70), (11, 25, 0x74), (80, 25, 0x70),
 ]
 

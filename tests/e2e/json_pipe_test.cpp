@@ -91,7 +91,7 @@ TEST(JsonPipe, UnreadableSourcesAreNamedWithTheSystemsReason) {
             "exec setpriv --reuid=65534 --regid=65534 --clear-groups "
             "\"$VANTOR\" --import a.json B.CHR; fi; exec \"$VANTOR\" --import a.json B.CHR");
   EXPECT_EQ(unreadable.status, 1);
-  EXPECT_EQ(unreadable.errors, "vantor: Can't open B.CHR: Permission denied.\n");
+  EXPECT_EQ(unreadable.errors, "vantor: Can't access B.CHR: Permission denied.\n");
   EXPECT_EQ(dir.read("A.CHR"), original);
 }
 

@@ -66,11 +66,19 @@ std::string joined(const std::vector<std::string>& args) {
 
 // The start-up message for a roster that cannot be had: the name as typed, and why.
 std::string cantAccess(const std::string& typed, const std::string& why = "No such file or directory") {
-  return "vantor: Can't access " + typed + ". Make sure it's present and not read-only. (" + why + ")\n";
+  return "vantor: Can't access " + typed + ": " + why + ".\n";
+}
+
+std::string usageError(const std::string& problem) {
+  return "vantor: " + problem + "\nTry 'vantor --help' for more information.\n";
 }
 
 std::string unknownOption(const std::string& typed) {
-  return "vantor: unknown option '" + typed + "'\nUsage: vantor [OPTION]... [FILE]\n";
+  return usageError("unknown option '" + typed + "'");
+}
+
+std::string secondFile(const std::string& typed) {
+  return usageError("only one FILE may be given: '" + typed + "' is a second");
 }
 
 TEST(CommandLine, ArgumentsChooseWhatRunsAndWhichRosterOpens) {
@@ -80,7 +88,13 @@ TEST(CommandLine, ArgumentsChooseWhatRunsAndWhichRosterOpens) {
   const std::vector<Case> cases = {
       {{}, 0, Printed::nothing, "Default", ""},
       {{"A.CHR"}, 0, Printed::nothing, "Alpha", ""},
-      {{"A.CHR", "B.CHR"}, 0, Printed::nothing, "Alpha", ""},
+      // One roster at a time: a second name is a usage error, not silently ignored.
+      {{"A.CHR", "B.CHR"}, 2, Printed::nothing, "", secondFile("B.CHR")},
+      {{"-l", "A.CHR", "B.CHR"}, 2, Printed::nothing, "", secondFile("B.CHR")},
+      {{"A.CHR", "--", "B.CHR"}, 2, Printed::nothing, "", secondFile("B.CHR")},
+      {{"A.CHR", "B.CHR", "-h"}, 0, Printed::usage, "", ""},
+      {{"--force", "A.CHR"}, 2, Printed::nothing, "", usageError("--force goes with --import only")},
+      {{"-l", "--force"}, 2, Printed::nothing, "", usageError("--force goes with --import only")},
       {{"-h"}, 0, Printed::usage, "", ""},
       {{"--help"}, 0, Printed::usage, "", ""},
       {{"-h", "-l"}, 0, Printed::usage, "", ""},
@@ -98,12 +112,13 @@ TEST(CommandLine, ArgumentsChooseWhatRunsAndWhichRosterOpens) {
       // Options after the file count as well, as with getopt_long.
       {{"A.CHR", "-h"}, 0, Printed::usage, "", ""},
       {{"A.CHR", "--list"}, 0, Printed::listing, "Alpha", ""},
-      {{"B.CHR", "-l", "A.CHR"}, 0, Printed::listing, "Beta", ""},
-      {{"A.CHR", "--", "-l"}, 0, Printed::nothing, "Alpha", ""},
+      {{"B.CHR", "-l", "A.CHR"}, 2, Printed::nothing, "", secondFile("A.CHR")},
+      {{"A.CHR", "--", "-l"}, 2, Printed::nothing, "", secondFile("-l")},
       {{"--", "-h"}, 0, Printed::nothing, "Aitch", ""},
       {{"--", "--"}, 0, Printed::nothing, "Dashes", ""},
       {{"--", "-x"}, 0, Printed::nothing, "Dash", ""},
-      {{"--", "-l", "A.CHR"}, 1, Printed::nothing, "", cantAccess("-l")},
+      {{"--", "-l", "A.CHR"}, 2, Printed::nothing, "", secondFile("A.CHR")},
+      {{"--", "-l"}, 1, Printed::nothing, "", cantAccess("-l")},
       // Anything else that starts with "-" before "--" is a usage error.
       {{"-x"}, 2, Printed::nothing, "", unknownOption("-x")},
       {{"-q"}, 2, Printed::nothing, "", unknownOption("-q")},
@@ -141,7 +156,8 @@ TEST(CommandLine, ArgumentsChooseWhatRunsAndWhichRosterOpens) {
 TEST(CommandLine, UsageNamesEveryOption) {
   const std::string usage = cli::usageText();
   for (const char* option : {"-h, --help", "-V, --version", "-l, --list", "    --export  ",
-                             "    --import JSON  ", "    --replace  ", "--  "})
+                             "    --import JSON  ", "    --replace  ", "    --long  ",
+                             "    --force  ", "--  "})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_EQ(usage.substr(0, usage.find('\n')), "Usage: vantor [OPTION]... [FILE]");
 }

@@ -307,6 +307,27 @@ TEST_F(Inventory, NoObjectFileShowsTheErrorBoxAndTheNextOTriesAgain) {
   EXPECT_EQ(savedAnn().bytes, ann.bytes);
 }
 
+// The game keeps its object files beside the roster: a roster opened from another
+// directory finds them there, never in the current directory, and the error box names the
+// directory it looked in.
+TEST_F(Inventory, ObjectFilesAreLookedForBesideTheRoster) {
+  std::filesystem::create_directory(dir.path() / "try");
+  dir.write("try/ROSTER.CHR", samples::rosterFile({ann}));
+  dir.write("try/ARMOUR.ITM", samples::sampleArmour());
+  screen::TextScreen beside{}, none{};
+  ScriptedBackend backend;
+  openInventory(backend).call([&] { beside = liveScreen(); }).esc().esc().scan(scan::altX).ch('n');
+  ASSERT_EQ(testsupport::runProgram(backend, {"try/ROSTER.CHR"}).status, 0);
+  EXPECT_EQ(rowText(beside, 9, 28, 54), padded("  Plate Armor", 27));
+
+  // Only the current directory holds one now: it is not taken.
+  std::filesystem::rename(dir.path() / "try/ARMOUR.ITM", dir.path() / "ARMOUR.ITM");
+  ScriptedBackend second;
+  openInventory(second).call([&] { none = liveScreen(); }).ch(' ').esc().scan(scan::altX).ch('n');
+  ASSERT_EQ(testsupport::runProgram(second, {"try/ROSTER.CHR"}).status, 0);
+  EXPECT_EQ(rowText(none, 12, 25, 54), " No .ITM files found in try/. ");
+}
+
 TEST_F(Inventory, TheCatalogueIsReadOnceAndOutlivesTheFile) {
   dir.write("ARMOUR.ITM", samples::sampleArmour());
   screen::TextScreen later{};

@@ -76,6 +76,19 @@ void importInto(const std::string& roster, const std::string& document) {
   EXPECT_EQ(ran.out, "");
 }
 
+// A file the game could have written: whole records, 100 at most.
+bool wholeSize(const Bytes& file) { return file.size() % 94 == 0 && file.size() <= 9400; }
+
+std::string notWhole(const std::string& name, const Bytes& file) {
+  return name + " is not a whole roster (" + std::to_string(file.size()) + " bytes)";
+}
+
+std::string readWarning(const std::string& name, const Bytes& file) {
+  const std::size_t read = std::min<std::size_t>(file.size() / 94, 100) * 94;
+  return "vantor: warning: " + notWhole(name, file) + ": only the first " + std::to_string(read) +
+         " are read\n";
+}
+
 // The editor's own save of `name`: F2 after the title screen, then quit.
 Bytes savedByEditor(const TempDir& dir, const std::string& name) {
   ScriptedBackend backend;
@@ -123,6 +136,18 @@ TEST(JsonRoundTrip, RostersOfRandomBytesComeBackByteForByte) {
       const Ran ran = vantor({"--export", "RANDOM.CHR"});
       EXPECT_EQ(ran.status, 1);
       EXPECT_EQ(ran.errors, "vantor: There are no characters in RANDOM.CHR.\n");
+      continue;
+    }
+    if (!wholeSize(file)) {
+      // Said on standard error, and the import then needs --force to cut the file.
+      const Ran ran = vantor({"--export", "RANDOM.CHR"});
+      EXPECT_EQ(ran.status, 0);
+      EXPECT_EQ(ran.errors, readWarning("RANDOM.CHR", file));
+      const Ran forced = vantor({"--import", "-", "--force", "COPY.CHR"}, ran.out);
+      EXPECT_EQ(forced.status, 0);
+      EXPECT_EQ(forced.errors, "vantor: warning: " + notWhole("COPY.CHR", file) + ": saving keeps " +
+                                   std::to_string(savedForm(file).size()) + " of them\n");
+      EXPECT_EQ(dir.read("COPY.CHR"), savedForm(file));
       continue;
     }
     const std::string document = exported("RANDOM.CHR");
@@ -384,7 +409,7 @@ TEST(JsonImport, ReplaceMakesTheRosterExactlyTheDocument) {
     const Ran ran = vantor(args);
     EXPECT_EQ(ran.status, 2);
     EXPECT_EQ(ran.errors, "vantor: --replace goes with --import only\n"
-                          "Usage: vantor [OPTION]... [FILE]\n");
+                          "Try 'vantor --help' for more information.\n");
     EXPECT_EQ(dir.read("ROSTER.CHR"), baseRoster());
   }
 }
@@ -403,8 +428,7 @@ TEST(JsonCommands, ExportAndListReadARosterTheEditorCannotWrite) {
   EXPECT_EQ(list.out, listed);
   const Ran import = vantor({"--import", "-"}, writable);
   EXPECT_EQ(import.status, 1);
-  EXPECT_EQ(import.errors, "vantor: Can't access ROSTER.CHR. Make sure it's present and not "
-                           "read-only. (read-only)\n");
+  EXPECT_EQ(import.errors, "vantor: Can't access ROSTER.CHR: read-only.\n");
   EXPECT_EQ(dir.read("ROSTER.CHR"), baseRoster());
   struct stat st {};
   ASSERT_EQ(::stat((dir.path() / "ROSTER.CHR").c_str(), &st), 0);
@@ -418,15 +442,13 @@ TEST(JsonCommands, ARosterThatIsNotThereIsMadeByImportAlone) {
   const Ran missing = vantor({"--export", "new.chr"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
-  EXPECT_EQ(missing.errors, "vantor: Can't access new.chr. Make sure it's present and not "
-                            "read-only. (No such file or directory)\n");
+  EXPECT_EQ(missing.errors, "vantor: Can't access new.chr: No such file or directory.\n");
   // A document that fails makes nothing; nor does a link that leads nowhere.
   EXPECT_EQ(vantor({"--import", "-", "new.chr"}, header("3")).status, 1);
   std::filesystem::create_symlink("nowhere.chr", dir.path() / "LINK.CHR");
   const Ran dangling = vantor({"--import", "-", "LINK.CHR"}, document);
   EXPECT_EQ(dangling.status, 1);
-  EXPECT_EQ(dangling.errors, "vantor: Can't access LINK.CHR. Make sure it's present and not "
-                             "read-only. (No such file or directory)\n");
+  EXPECT_EQ(dangling.errors, "vantor: Can't access LINK.CHR: No such file or directory.\n");
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"LINK.CHR", "ROSTER.CHR"}));
   const mode_t mask = ::umask(022);
   importInto("new.chr", document);
@@ -496,7 +518,7 @@ TEST(JsonCommands, TheDocumentIsAFileOrStandardInput) {
   rich.setGold(5000);
   const Bytes changed = samples::rosterFile({rich, bob});
   dir.write("doc.json", bytesOf(document));
-  const std::string usageLine = "Usage: vantor [OPTION]... [FILE]\n";
+  const std::string usageLine = "Try 'vantor --help' for more information.\n";
   const struct {
     std::vector<std::string> args;
     std::string input;
@@ -535,6 +557,32 @@ TEST(JsonCommands, TheDocumentIsAFileOrStandardInput) {
     EXPECT_EQ(ran.out, "");
     EXPECT_EQ(dir.read("A.CHR"), c.status == 0 ? changed : baseRoster());
   }
+}
+
+// A file that is no whole roster (here some other file) would be cut by the import's
+// save: refused without --force, the file as it was; --force writes and says so.
+TEST(JsonCommands, ImportCutsAFileThatIsNoWholeRosterOnlyWithForce) {
+  TempDir dir;
+  dir.write("A.CHR", baseRoster());
+  const std::string document = exported("A.CHR");
+  Bytes text(31037, 'x');
+  for (std::size_t i = 0; i < text.size(); i += 61) text[i] = '\n';
+  dir.write("TEXT.CHR", text);
+  const std::string partial = "TEXT.CHR is not a whole roster (31037 bytes)";
+  const Ran refused = vantor({"--import", "-", "TEXT.CHR"}, document);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.errors,
+            "vantor: " + partial + ": saving keeps 9400 of them; --force writes it all the same\n");
+  EXPECT_EQ(dir.read("TEXT.CHR"), text);
+  const Ran listed = vantor({"--list", "TEXT.CHR"});
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.errors, "vantor: warning: " + partial + ": only the first 9400 are read\n");
+  const Ran forced = vantor({"--force", "--import", "-", "TEXT.CHR"}, document);
+  EXPECT_EQ(forced.status, 0);
+  EXPECT_EQ(forced.errors, "vantor: warning: " + partial + ": saving keeps 9400 of them\n");
+  EXPECT_EQ(dir.read("TEXT.CHR").size(), 9400u);
+  // Now whole: nothing more to say.
+  EXPECT_EQ(vantor({"--list", "TEXT.CHR"}).errors, "");
 }
 
 // The export names every field as it stands in the record, names in UTF-8.

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "editor/main_screen.h"
 #include "roster/roster.h"
 #include "run_editor.h"
 #include "sample_data.h"
@@ -62,6 +63,26 @@ TEST_F(MainLoop, MainScreenLayout) {
   EXPECT_EQ(rowText(shown, 25, 1, 12), " F2-Save  Al");
   EXPECT_EQ(attrAt(shown, 2, 25), 0x74);
   EXPECT_EQ(attrAt(shown, 4, 25), 0x70);
+}
+
+// The hint in the work area's last row, quiet light grey on blue, and the columns each key
+// label says it takes, which are where it is drawn.
+TEST_F(MainLoop, HintLineNamesTheFirstKeysToKnow) {
+  screen::TextScreen shown{};
+  ScriptedBackend backend;
+  backend.esc().call([&] { shown = liveScreen(); }).scan(scan::altX);
+  EXPECT_EQ(run(backend).status, 0);
+  const std::string hint = " F1 Help   F3 Characters   Ctrl-Z Undo";
+  EXPECT_EQ(rowText(shown, 23, 2, 79), hint + std::string(78 - hint.size(), ' '));
+  const auto keys = editor::hintKeys();
+  ASSERT_EQ(keys.size(), 3u);
+  for (const editor::HintKey& key : keys) {
+    EXPECT_EQ(rowText(shown, editor::hintRow, key.first, key.last), key.label);
+    for (int x = key.first; x <= key.last; ++x) EXPECT_EQ(attrAt(shown, x, 23), 0x17) << x;
+  }
+  EXPECT_EQ(keys[0].scanCode, scan::f1);
+  EXPECT_EQ(keys[1].scanCode, 61); // F3
+  EXPECT_EQ(keys[2].key, 26);      // Ctrl-Z
 }
 
 TEST_F(MainLoop, QuitWithoutChangesEndsAtOnceAndRestoresTheStartScreen) {

@@ -28,19 +28,21 @@ struct StartCase {
   std::string message;
 };
 
-std::string refusal(const std::string& typed, const std::string& why) {
-  return "vantor: Can't access " + typed + ". Make sure it's present and not read-only. (" + why +
-         ")\n";
+std::string refusal(const std::string& typed, const std::string& why,
+                    const std::string& advice = "") {
+  return "vantor: Can't access " + typed + ": " + why + "." + advice + "\n";
 }
+
+const std::string stillListed = " vantor --list and --export still read it.";
 
 // Standard error names the roster as typed and says why; the screen is never reached.
 TEST(StartUp, RefusedRostersReportAndExitWithoutDrawing) {
   const auto one = samples::rosterFile({CharacterBuilder("Ann").build()});
   const auto none = samples::rosterFile({samples::emptyRecord(), samples::emptyRecord()});
   std::vector<StartCase> cases = {
-      {"read-only", {}, one, true, refusal("ROSTER.CHR", "read-only")},
+      {"read-only", {}, one, true, refusal("ROSTER.CHR", "read-only", stillListed)},
       {"read-only, typed in lower case", {"roster.chr"}, one, true,
-       refusal("roster.chr", "read-only")},
+       refusal("roster.chr", "read-only", stillListed)},
       {"missing", {"party.chr"}, one, false, refusal("party.chr", "No such file or directory")},
       {"missing in a directory", {"/tmp/x/missing.chr"}, one, false,
        refusal("/tmp/x/missing.chr", "No such file or directory")},
@@ -89,7 +91,8 @@ TEST(StartUp, DirectoryIsRefused) {
   ScriptedBackend backend;
   const auto result = testsupport::runProgram(backend);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.errors, refusal("ROSTER.CHR", "Is a directory"));
+  EXPECT_EQ(result.errors, refusal("ROSTER.CHR", "Is a directory",
+                                    " Name the roster file in it, as ROSTER.CHR/ROSTER.CHR."));
 }
 
 TEST(StartUp, NoDisplayExitsWithStatusTwoAfterTheRosterChecks) {
@@ -121,7 +124,8 @@ TEST(Save, WritesOccupiedSlotsInOrderAndDropsTheRest) {
   bytes.resize(bytes.size() + 50, 0xEE); // a trailing partial record
   dir.write("ROSTER.CHR", bytes);
   ScriptedBackend backend;
-  backend.esc().scan(f2).scan(f2).scan(altX);
+  // The first save asks before it cuts the tail; the second writes a whole roster.
+  backend.esc().scan(f2).ch('y').scan(f2).scan(altX);
   const auto result = testsupport::runProgram(backend);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(dir.read("ROSTER.CHR"), samples::rosterFile({a, b, d}));
@@ -136,11 +140,52 @@ TEST(Save, HundredRecordsAtMostAreRead) {
   for (int i = 0; i < 103; ++i) records.push_back(CharacterBuilder("C" + std::to_string(i)).build());
   dir.write("ROSTER.CHR", samples::rosterFile(records));
   ScriptedBackend backend;
-  backend.esc().scan(f2).scan(altX);
+  backend.esc().scan(f2).ch('y').scan(altX);
   testsupport::runProgram(backend);
   EXPECT_EQ(roster::roster().recordCount, 100);
   records.resize(100);
   EXPECT_EQ(dir.read("ROSTER.CHR"), samples::rosterFile(records));
+}
+
+// A file that is no whole roster (any other file, or a roster with bytes after its
+// records) is not cut without a word: the save asks first, N keeps the file, and once
+// saved the file is a whole roster and no further save asks.
+TEST(Save, AFileThatIsNoWholeRosterIsCutOnlyWhenTheUserSaysSo) {
+  TempDir dir;
+  samples::Bytes text(31037, 'x');
+  for (std::size_t i = 0; i < text.size(); i += 61) text[i] = '\n';
+  dir.write("TEXT.CHR", text);
+  screen::TextScreen asked{}, afterNo{}, second{};
+  ScriptedBackend backend;
+  backend.esc().scan(f2).call([&] { asked = testsupport::liveScreen(); }).ch('n');
+  backend.call([&] { afterNo = testsupport::liveScreen(); });
+  backend.scan(f2).ch('y').scan(f2).call([&] { second = testsupport::liveScreen(); });
+  backend.scan(altX);
+  const auto result = testsupport::runProgram(backend, {"TEXT.CHR"});
+  ASSERT_EQ(result.status, 0);
+  // The disk question's box, from column 7, one line longer.
+  EXPECT_EQ(testsupport::charAt(asked, 7, 5), 0xDA);
+  EXPECT_EQ(testsupport::charAt(asked, 55, 8), 0xD9);
+  EXPECT_NE(rowText(asked, 5, 7, 55).find("Verify"), std::string::npos);
+  EXPECT_EQ(rowText(asked, 6, 8, 54), " TEXT.CHR is not a whole roster (31037 bytes): ");
+  EXPECT_EQ(rowText(asked, 7, 8, 54), " saving keeps 9400 of them. Save anyway? (Y/N) ");
+  EXPECT_EQ(rowText(asked, 25, 1, 58), " Press Y to save anyway, N or Esc to keep the file on disk");
+  EXPECT_EQ(rowText(afterNo, 6, 8, 54), std::string(47, ' '));
+  EXPECT_EQ(rowText(second, 6, 8, 54), std::string(47, ' ')); // whole now: not asked again
+  samples::Bytes kept(text.begin(), text.begin() + 9400);
+  EXPECT_EQ(dir.read("TEXT.CHR"), kept);
+}
+
+TEST(Save, AWholeRosterIsSavedWithoutAQuestion) {
+  TempDir dir;
+  const auto bytes = samples::rosterFile({CharacterBuilder("Ann").build()});
+  dir.write("ROSTER.CHR", bytes);
+  screen::TextScreen saved{};
+  ScriptedBackend backend;
+  backend.esc().ch('r').scan(f2).call([&] { saved = testsupport::liveScreen(); }).scan(altX);
+  ASSERT_EQ(testsupport::runProgram(backend).status, 0);
+  EXPECT_EQ(rowText(saved, 6, 8, 54), std::string(47, ' '));
+  EXPECT_FALSE(roster::roster().modified);
 }
 
 TEST(Save, KeepsPermissionBits) {

@@ -28,12 +28,10 @@ namespace {
 
 constexpr uint8_t altX = screen::scan::altX, f2 = screen::scan::f2;
 
-// One character named after the file, and a trailing partial record that a save drops,
-// so the bytes tell which file was saved.
+// One character named after the file, and an empty slot that a save drops, so the bytes
+// tell which file was saved.
 Bytes unsaved(const std::string& name) {
-  Bytes b = samples::rosterFile({CharacterBuilder(name.substr(0, 13)).build()});
-  b.resize(b.size() + 10, 0x5A);
-  return b;
+  return samples::rosterFile({CharacterBuilder(name.substr(0, 13)).build(), samples::emptyRecord()});
 }
 Bytes saved(const std::string& name) {
   return samples::rosterFile({CharacterBuilder(name.substr(0, 13)).build()});
@@ -56,11 +54,14 @@ struct Outcome {
   std::string row3; // the work area's first line, where the name stands
 };
 
-// Starts, saves with F2 and quits.
-Outcome startAndSave(const std::vector<std::string>& args) {
+// Starts, saves with F2 and quits; `cutsShort`: the roster is no whole one, and the save's
+// question is answered Y.
+Outcome startAndSave(const std::vector<std::string>& args, bool cutsShort = false) {
   Outcome run;
   ScriptedBackend backend;
-  backend.esc().scan(f2).call([&] { run.row3 = testsupport::rowText(testsupport::liveScreen(), 3); });
+  backend.esc().scan(f2);
+  if (cutsShort) backend.ch('y');
+  backend.call([&] { run.row3 = testsupport::rowText(testsupport::liveScreen(), 3); });
   backend.scan(altX);
   run.result = testsupport::runProgram(backend, args);
   return run;
@@ -70,8 +71,12 @@ Outcome startAndSave(const std::vector<std::string>& args) {
 std::string refusal(const std::vector<std::string>& args,
                     const std::string& why = "No such file or directory") {
   const std::string typed = args.empty() ? "ROSTER.CHR" : args[0];
-  return "vantor: Can't access " + typed + ". Make sure it's present and not read-only. (" + why +
-         ")\n";
+  std::string advice;
+  if (why == std::string("No such file or directory") && args.empty())
+    advice = " Name the roster to open (vantor FILE), or see vantor --help.";
+  if (why == std::string("Is a directory"))
+    advice = " Name the roster file in it, as " + typed + "/ROSTER.CHR.";
+  return "vantor: Can't access " + typed + ": " + why + "." + advice + "\n";
 }
 
 struct CaseCase {
@@ -274,7 +279,7 @@ TEST(RosterRoundTrip, HundredRandomRecordsByteForByte) {
   for (int i = 0; i < 57; ++i) file.push_back(uint8_t(random()));
   TempDir dir;
   samples::writeFile("ROSTER.CHR", file);
-  ASSERT_EQ(startAndSave({}).result.status, 0);
+  ASSERT_EQ(startAndSave({}, true).result.status, 0);
   EXPECT_EQ(roster::roster().recordCount, 100);
   EXPECT_EQ(readFile("ROSTER.CHR"), expected);
   ASSERT_EQ(startAndSave({}).result.status, 0);

@@ -33,13 +33,11 @@ namespace {
 
 constexpr uint8_t altX = screen::scan::altX, f2 = screen::scan::f2;
 
-// A roster whose save would change it (an empty slot and a trailing partial record go),
-// so a save that wrongly went through shows in the bytes.
+// A roster whose save would change it (the empty slot goes), so a save that wrongly went
+// through shows in the bytes. Whole records only, so that no save asks before cutting.
 samples::Bytes originalBytes() {
-  auto bytes = samples::rosterFile({CharacterBuilder("Ann").hitPoints(3, 30).build(),
-                                    samples::emptyRecord(), CharacterBuilder("Bo").build()});
-  bytes.resize(bytes.size() + 30, 0xA5);
-  return bytes;
+  return samples::rosterFile({CharacterBuilder("Ann").hitPoints(3, 30).build(),
+                              samples::emptyRecord(), CharacterBuilder("Bo").build()});
 }
 
 void writeRoster() { samples::writeFile("ROSTER.CHR", originalBytes()); }

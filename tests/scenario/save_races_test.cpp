@@ -32,13 +32,12 @@ namespace {
 constexpr uint8_t altX = screen::scan::altX, f2 = screen::scan::f2;
 const std::string recovery = "ROSTER.CHR.vantor-recovery";
 
-// Three records, one empty, and a tail: the save writes two records, so a file left
-// untruncated shows the old bytes after the new ones.
+// Three records, one empty: the save writes two records, so a file left untruncated
+// shows the old bytes after the new ones. Whole records only, so that no save asks
+// before cutting.
 samples::Bytes original() {
-  auto bytes = samples::rosterFile({CharacterBuilder("Ann").hitPoints(3, 30).build(),
-                                    samples::emptyRecord(), CharacterBuilder("Bo").build()});
-  bytes.resize(bytes.size() + 30, 0xA5);
-  return bytes;
+  return samples::rosterFile({CharacterBuilder("Ann").hitPoints(3, 30).build(),
+                              samples::emptyRecord(), CharacterBuilder("Bo").build()});
 }
 constexpr std::size_t savedSize = 2 * 94;
 

@@ -110,6 +110,36 @@ struct ColourCase {
   uint8_t nameAttr, maxHPAttr;
 };
 
+// F2 on the sheet is the main screen's save, its questions included, and the sheet stays
+// open under it: menu letters black, the sheet's status line back.
+TEST_F(Sheet, F2SavesAndTheSheetStaysOpen) {
+  write({CharacterBuilder("Ann").gold(10).build()});
+  const auto other = samples::rosterFile({CharacterBuilder("Other").build()});
+  screen::TextScreen saved{}, asked{}, afterNo{};
+  ScriptedBackend backend;
+  backend.esc().ch('v').ch('g').text("500").enter().scan(scan::f2);
+  samples::Bytes written;
+  backend.call([&] {
+    saved = liveScreen();
+    written = dir.read("ROSTER.CHR");
+    dir.write("ROSTER.CHR", other); // the game wrote it meanwhile: the next save asks
+  });
+  backend.ch('g').text("600").enter().scan(scan::f2).call([&] { asked = liveScreen(); }).ch('n');
+  backend.call([&] { afterNo = liveScreen(); }).esc().scan(scan::altX).ch('n');
+  ASSERT_EQ(testsupport::runProgram(backend).status, 0);
+  EXPECT_EQ(sheetRow(saved, 1), line("Name: Ann"));
+  EXPECT_EQ(sheetRow(saved, 11), line("Gold: 500"));
+  EXPECT_EQ(attrAt(saved, 5, 1), 0x70); // the menu letters stay black
+  EXPECT_EQ(rowText(saved, 25, 1, 32), " Press highlighted letter or Esc");
+  EXPECT_NE(rowText(asked, 6).find("changed on disk since it was read. Overwrite? (Y/N)"),
+            std::string::npos);
+  EXPECT_EQ(sheetRow(afterNo, 11), line("Gold: 600"));
+  EXPECT_EQ(rowText(afterNo, 6, 4, 26), sheetRow(saved, 4));
+  EXPECT_EQ(attrAt(afterNo, 5, 1), 0x70);
+  EXPECT_EQ(written, samples::rosterFile({CharacterBuilder("Ann").gold(500).build()}));
+  EXPECT_EQ(dir.read("ROSTER.CHR"), other);
+}
+
 TEST_F(Sheet, NameAndMaxHPColours) {
   const std::vector<ColourCase> cases = {
       {"well", CharacterBuilder("Cy").hitPoints(10, 10).build(), 0x70, 0x70},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "cli/roster_blocks.h"
 #include "cli/roster_list.h"
 #include "roster/roster.h"
 #include "sample_data.h"
@@ -51,6 +52,39 @@ TEST(RosterList, SlotNumbersUpToOneHundred) {
   const std::string table = cli::rosterTable();
   EXPECT_NE(table.find("\n 100  Last  "), std::string::npos) << table;
   EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 2);
+}
+
+} // namespace
+
+namespace {
+
+// --list --long: the slot and every value on a line of its own, each naming the
+// character; unknown table bytes by number, objects empty, by number or marked.
+TEST(RosterBlocks, EveryValueOnALineThatNamesTheCharacter) {
+  setRoster({samples::emptyRecord(),
+             CharacterBuilder("Zo\x94").race(9).charClass(3).condition(2).level(7)
+                 .experience(900).gold(12).hitPoints(3, 30).spellPoints(1, 9).attacks(2)
+                 .baseAC(-4).ability(1, 4, 17).ability(5, 0, 12).spellLevel(2, 6)
+                 .slot(1, 7, 0, 0).slot(2, 11, 128, 255).slot(3, 9, 32, 0).build(),
+             CharacterBuilder("Bo").build()},
+            2);
+  const std::string blocks = cli::rosterBlocks();
+  const std::string expected =
+      "[Zo\u00F6] Slot: 2\n[Zo\u00F6] Name: Zo\u00F6\n[Zo\u00F6] Race: #9\n"
+      "[Zo\u00F6] Class: Bard\n[Zo\u00F6] Condition: 2\n[Zo\u00F6] Level: 7\n"
+      "[Zo\u00F6] Experience: 900\n[Zo\u00F6] Max HP: 30\n[Zo\u00F6] Current HP: 3\n"
+      "[Zo\u00F6] Max SP: 9\n[Zo\u00F6] Attacks: 2\n[Zo\u00F6] Base AC: -4\n"
+      "[Zo\u00F6] Strength: 17\n[Zo\u00F6] IQ: 10\n[Zo\u00F6] Dexterity: 10\n"
+      "[Zo\u00F6] Constitution: 10\n[Zo\u00F6] Luck: 12\n[Zo\u00F6] Gold: 12\n"
+      "[Zo\u00F6] Spell level Sorcerer: 0\n[Zo\u00F6] Spell level Conjurer: 6\n"
+      "[Zo\u00F6] Spell level Magician: 0\n[Zo\u00F6] Spell level Wizard: 0\n"
+      "[Zo\u00F6] Spell level Archmage: 0\n[Zo\u00F6] Object 1: 7\n[Zo\u00F6] Object 2: 11*\n"
+      "[Zo\u00F6] Object 3: 9*\n[Zo\u00F6] Object 4: empty\n[Zo\u00F6] Object 5: empty\n"
+      "[Zo\u00F6] Object 6: empty\n[Zo\u00F6] Object 7: empty\n[Zo\u00F6] Object 8: empty\n";
+  EXPECT_EQ(blocks, expected); // Bo is past recordCount
+  setRoster({CharacterBuilder("A").build(), CharacterBuilder("B").build()}, 2);
+  const std::string two = cli::rosterBlocks();
+  EXPECT_NE(two.find("[A] Object 8: empty\n\n[B] Slot: 2\n"), std::string::npos) << two;
 }
 
 } // namespace

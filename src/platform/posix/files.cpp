@@ -525,20 +525,24 @@ bool removeReal(const std::string& path, std::string& reason) {
   return false;
 }
 
-std::vector<DirectoryEntry> listReal() {
+// `directory`: "" for the current one, else a path ending in "/".
+std::vector<DirectoryEntry> listInReal(const std::string& directory) {
   std::vector<DirectoryEntry> entries;
-  DIR* dir = ::opendir(".");
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
   if (!dir) return entries;
   while (const dirent* e = ::readdir(dir)) {
     const std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     struct stat st {};
-    const bool readOnly = ::stat(name.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+    const std::string path = directory + name;
+    const bool readOnly = ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
     entries.push_back(DirectoryEntry{name, readOnly});
   }
   ::closedir(dir);
   return entries;
 }
+
+std::vector<DirectoryEntry> listReal() { return listInReal(""); }
 
 bool readRegularReal(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out,
                      std::string& reason) {
@@ -549,7 +553,7 @@ bool readRegularReal(const std::string& path, std::size_t maxBytes, std::vector<
 constexpr FileServices realServices{matchNameReal,   readWritableReal, replaceReal,
                                     listReal,        readRegularReal,  identityReal,
                                     createReal,      copyReal,         isMissingReal,
-                                    createNewReal,   removeReal};
+                                    createNewReal,   removeReal,       listInReal};
 
 } // namespace
 
