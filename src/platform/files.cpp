@@ -44,6 +44,7 @@ std::vector<DirectoryEntry> listDirectory(const std::string& directory) {
 }
 
 std::string directoryPart(const std::string& path) {
+  if (table().directoryPart) return table().directoryPart(path);
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }

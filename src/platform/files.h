@@ -92,8 +92,9 @@ std::vector<DirectoryEntry> listCurrentDirectory();
 // no entries.
 std::vector<DirectoryEntry> listDirectory(const std::string& directory);
 
-// The directory part of a path as typed, up to and with its last "/"; "" for a bare name.
-// The object files are looked for there, beside the roster.
+// The directory part of a path as typed, up to and with its last "/" (or the platform's
+// own separator); "" for a bare name. The object files are looked for there, beside the
+// roster.
 std::string directoryPart(const std::string& path);
 
 // Reads a regular file for reading only; false when it cannot be opened or is not a
@@ -126,6 +127,8 @@ struct FileServices {
   // Without it, only the current directory can be listed (by listCurrentDirectory); a
   // table that leaves it out needs no entry for it.
   std::vector<DirectoryEntry> (*listDirectory)(const std::string& directory) = nullptr;
+  // Without it, a path's directory ends at its last "/".
+  std::string (*directoryPart)(const std::string& path) = nullptr;
 };
 FileServices& fileServices();
 void resetFileServices();

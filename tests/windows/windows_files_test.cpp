@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -176,6 +177,23 @@ TEST(WindowsFiles, TheUnfinishedSavesTemporaryFileIsRemoved) {
   EXPECT_FALSE(tempThereAtRename);
   EXPECT_EQ(get("ROSTER.CHR"), oldBytes);
   EXPECT_EQ(namesHere(), std::vector<std::string>{"ROSTER.CHR"});
+}
+
+// The object files lie beside the roster, whichever separator the path was typed with.
+TEST(WindowsFiles, TheRostersDirectoryIsListedWhateverItsSeparator) {
+  testsupport::TempDir dir;
+  fs::create_directory("try");
+  put("try/WEAPONS.ITM", oldBytes);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"try\\ROSTER.CHR", "try\\"}, {"try/ROSTER.CHR", "try/"}, {"ROSTER.CHR", ""}};
+  for (const auto& [path, directory] : cases) {
+    EXPECT_EQ(platform::directoryPart(path), directory) << path;
+    std::vector<std::string> names;
+    for (const auto& e : platform::listDirectory(platform::directoryPart(path)))
+      names.push_back(e.name);
+    const bool found = std::find(names.begin(), names.end(), "WEAPONS.ITM") != names.end();
+    EXPECT_EQ(found, !directory.empty()) << path;
+  }
 }
 
 } // namespace

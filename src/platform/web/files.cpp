@@ -175,9 +175,11 @@ bool createNewWeb(const std::string& path, std::span<const uint8_t> bytes, std::
   return writeNamed(path, bytes, 2, reason);
 }
 
+// The page removes no file of the player's folder: nothing it writes needs removing (no
+// recovery copy, no temporary file of its own), so a removal is refused with its reason.
 constexpr FileServices webServices{matchNameWeb, readNamed,   replaceWeb,   listWeb,
                                    readNamed,    identityWeb, createWeb,    copyWeb,
-                                   isMissingWeb, createNewWeb};
+                                   isMissingWeb, createNewWeb, nullptr};
 
 // Nothing here calls the system: the page's folder is the only store.
 int noTemp(char*) { return -1; }
@@ -185,7 +187,8 @@ std::ptrdiff_t noWrite(int, const void*, std::size_t) { return -1; }
 int noSync(int) { return -1; }
 int noClose(int) { return -1; }
 int noRename(const char*, const char*) { return -1; }
-constexpr FileCalls noCalls{noTemp, noWrite, noSync, noClose, noRename};
+int noTruncate(int, int64_t) { return -1; }
+constexpr FileCalls noCalls{noTemp, noWrite, noSync, noClose, noRename, noTruncate};
 FileCalls calls = noCalls;
 
 } // namespace

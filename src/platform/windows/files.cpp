@@ -149,7 +149,10 @@ int renameReal(const char* from, const char* to) {
   return -1;
 }
 
-constexpr FileCalls realCalls{makeTempReal, writeReal, syncReal, closeReal, renameReal};
+int truncateReal(int fd, int64_t size) { return _chsize_s(fd, size) == 0 ? 0 : -1; }
+
+constexpr FileCalls realCalls{makeTempReal, writeReal, syncReal,
+                              closeReal,    renameReal, truncateReal};
 FileCalls calls = realCalls;
 
 // The temporary file of the save under way, where the console's event handler (another
@@ -442,10 +445,10 @@ bool createNewReal(const std::string& path, std::span<const uint8_t> bytes, std:
   return false;
 }
 
-std::vector<DirectoryEntry> listReal() {
+std::vector<DirectoryEntry> listIn(const std::wstring& pattern) {
   std::vector<DirectoryEntry> entries;
   WIN32_FIND_DATAW found{};
-  const HANDLE h = FindFirstFileW(L"*", &found);
+  const HANDLE h = FindFirstFileW(pattern.c_str(), &found);
   if (h == INVALID_HANDLE_VALUE) return entries;
   do {
     const std::wstring_view name = found.cFileName;
@@ -455,6 +458,21 @@ std::vector<DirectoryEntry> listReal() {
   } while (FindNextFileW(h, &found));
   FindClose(h);
   return entries;
+}
+
+std::vector<DirectoryEntry> listReal() { return listIn(L"*"); }
+
+std::vector<DirectoryEntry> listDirectoryReal(const std::string& directory) {
+  if (directory.empty()) return listReal();
+  std::wstring w;
+  if (!wide(directory, w)) return {};
+  return listIn(w + L"*");
+}
+
+// Windows names take a backslash and "/" alike, and "C:" alone names a drive's current folder.
+std::string directoryPartReal(const std::string& path) {
+  const auto end = path.find_last_of("/\\:");
+  return end == std::string::npos ? std::string() : path.substr(0, end + 1);
 }
 
 bool readRegularReal(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& out,
@@ -479,7 +497,8 @@ bool removeReal(const std::string& path, std::string& reason) {
 constexpr FileServices realServices{matchNameReal,   readWritableReal, replaceReal,
                                     listReal,        readRegularReal,  identityReal,
                                     createReal,      copyReal,         isMissingReal,
-                                    createNewReal,   removeReal};
+                                    createNewReal,   removeReal,       listDirectoryReal,
+                                    directoryPartReal};
 
 } // namespace
 
