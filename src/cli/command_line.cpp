@@ -39,6 +39,8 @@ std::string usageText() {
          "                     whole document is valid\n"
          "      --replace      with --import: the roster becomes exactly the document's\n"
          "                     characters, every slot it does not name emptied\n"
+         "      --no-mouse     leave the mouse to the terminal (to select and copy\n"
+         "                     text); VANTOR_MOUSE=0 does the same\n"
          "  -h, --help         show this help and exit\n"
          "  -V, --version      show the editor's name and version and exit\n"
          "  --                 end of options: the next argument is FILE, even if it\n"
@@ -46,7 +48,8 @@ std::string usageText() {
          "\n"
          "Options may also follow FILE. In the editor, F1 shows the keys of every screen;\n"
          "Ctrl-Z undoes the last change to the roster and Ctrl-Y redoes it, on the main\n"
-         "screen and on the character sheet.\n"
+         "screen and on the character sheet. A click does what the key under it does;\n"
+         "the wheel moves a list's bar and the right button is Esc.\n"
          "\n"
          "Exit status: 0 when all went well, 1 when the roster cannot be used, the JSON\n"
          "document is wrong or the output cannot be written, 2 for an unknown or misused\n"
@@ -82,6 +85,7 @@ int runCommandLine(std::span<const std::string> args, screen::Backend& backend, 
   case Action::edit:
     break;
   }
+  if (options.noMouse) backend.refuseMouse();
   return editor::runEditor(options.files, backend, errors);
 }
 
@@ -101,6 +105,7 @@ int runCommandLine(std::span<const std::string> args, screen::Backend& backend) 
   const Options options = parseOptions(args);
   if (options.action == Action::edit) {
     roster::roster().backupOnSave = options.backup;
+    if (options.noMouse) backend.refuseMouse();
     std::string problem;
     const int status = editor::runEditor(options.files, backend, problem);
     std::fputs(problem.c_str(), stderr);

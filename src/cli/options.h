@@ -22,6 +22,7 @@ struct Options {
   std::string problem;      // for misuse
   bool backup = false;      // -b, --backup: the first save keeps the file on disk as NAME~
   bool replace = false;     // --replace, with --import: the roster becomes the document
+  bool noMouse = false;     // --no-mouse: the terminal keeps the mouse for its selection
 };
 
 // args: the arguments after the program name, read in order. Options may stand before

@@ -32,11 +32,36 @@ constexpr screen::Colour lettersActive = screen::red, lettersIdle = screen::blac
 constexpr uint8_t ctrlY = 25, ctrlZ = 26;
 constexpr char bell = 7;
 
-// Reads keys until Y, N or Esc; an extended key counts by its scan code.
-uint8_t readAnswer() {
+// The menu line, drawn once on row 1: a click on one of its words is the word's letter.
+constexpr std::string_view menuLine = "    View/Edit    Restore    Quit";
+
+// A question's answer as a click gives it: the Y or N of "(Y/N)" in the question written
+// from the top-left of the current window, the status line's keys, or Esc outside the box.
+// 0 for a click that answers nothing.
+uint8_t clickedAnswer(std::string_view question) {
+  const screen::MouseReport& m = screen::lastMouse();
+  if (!screen::isLeftClick(m)) return 0;
+  const screen::Rect& box = screen::console().currentWindow;
+  if (screen::KeyPress named; m.y == screen::screenHeight && screen::statusKeyAt(m.x, named))
+    return named.ch;
+  if (!screen::clickIn(m, box, 1)) return screen::keyEsc;
+  const std::size_t choices = question.find("(Y/N)");
+  if (choices == std::string_view::npos || m.y != box.top) return 0;
+  const int column = m.x - box.left;
+  if (column == int(choices) + 1) return keyY;
+  if (column == int(choices) + 3) return keyN;
+  return 0;
+}
+
+// Reads keys until Y, N or Esc; an extended key counts by its scan code. `question` is
+// the text of the box, for a click on its "(Y/N)".
+uint8_t readAnswer(std::string_view question) {
   for (;;) {
     uint8_t key = screen::getKey();
-    if (key == 0) key = screen::getKey();
+    if (key == 0) {
+      key = screen::getKey();
+      if (key == screen::scan::mouse) key = clickedAnswer(question);
+    }
     key = screen::upperKey(key);
     if (key == keyY || key == keyN || key == screen::keyEsc) return key;
   }
@@ -67,7 +92,7 @@ bool mayOverwrite() {
   screen::openDialog(7, 5, int(text.size()) + 9, 7, "Verify", 1,
                      {&screen::singleFrame, verifyFrame, verifyFrame, screen::dialogAttr});
   screen::writeText(text);
-  const uint8_t answer = readAnswer();
+  const uint8_t answer = readAnswer(text);
   screen::popWindow();
   drawMenuLetters(lettersActive);
   screen::showStatus(roster::mainStatusText);
@@ -118,10 +143,24 @@ void runCommand(MainLoop& loop, uint8_t key) {
   }
 }
 
+// A click on a menu word is its letter, on a key the status line names that key.
+void answerMouse() {
+  const screen::MouseReport& m = screen::lastMouse();
+  if (!screen::isLeftClick(m)) return;
+  screen::KeyPress key;
+  if (m.y == 1 && m.x <= int(menuLine.size()) && menuLine[std::size_t(m.x - 1)] != ' ') {
+    const std::size_t wordStart = menuLine.find_last_of(' ', std::size_t(m.x - 1)) + 1;
+    screen::pushKey(screen::charKey(uint8_t(menuLine[wordStart])));
+  } else if (m.y == screen::screenHeight && screen::statusKeyAt(m.x, key)) {
+    screen::pushKey(key);
+  }
+}
+
 // Extended keys of the main loop: the Alt letters stand for their commands, the rest
 // act on their own.
 void runExtended(MainLoop& loop, uint8_t scanCode) {
   switch (scanCode) {
+  case screen::scan::mouse: answerMouse(); break;
   case screen::scan::altV: runCommand(loop, 'V'); break;
   case screen::scan::altR: runCommand(loop, 'R'); break;
   case screen::scan::altQ:
@@ -157,7 +196,7 @@ void drawMainScreen() {
   screen::openDialog(1, 1, 80, 25, "", 0,
                      {&screen::singleFrame, screen::attr(screen::black, screen::black),
                       screen::attr(screen::black, screen::black), screen::dialogAttr});
-  screen::writeText("    View/Edit    Restore    Quit");
+  screen::writeText(menuLine);
   drawMenuLetters(lettersActive);
   screen::showStatus(roster::mainStatusText);
   screen::setWindow(1, 2, 80, 24);
@@ -177,10 +216,9 @@ uint8_t verifyQuit() {
   constexpr uint8_t verifyFrame = screen::attr(screen::white, screen::lightGrey);
   screen::openDialog(7, 5, int(name.size()) + 33, 7, "Verify", 1,
                      {&screen::singleFrame, verifyFrame, verifyFrame, screen::dialogAttr});
-  screen::writeText(" ");
-  screen::writeText(name);
-  screen::writeText(" not saved. Save? (Y/N)");
-  const uint8_t key = readAnswer();
+  const std::string question = " " + name + " not saved. Save? (Y/N)";
+  screen::writeText(question);
+  const uint8_t key = readAnswer(question);
   screen::popWindow();
   drawMenuLetters(lettersActive);
   screen::showStatus(roster::mainStatusText);

@@ -98,9 +98,12 @@ std::string listRow(const KeyRow& row) {
   return text;
 }
 
+// The key that closes the screen is left for the screen below to act on; a click only
+// closes it.
 void waitForKey() {
   while (!screen::keyWaiting()) {
   }
+  screen::dropWaitingClick();
 }
 
 // Recolours the title's cells where writeCentered put them, clipped to the box so a
@@ -139,6 +142,7 @@ void showTitleScreen() {
     paintGameTitle(colour);
     colour = (colour + 1) % 16;
   } while (!screen::keyWaiting());
+  screen::dropWaitingClick();
   screen::popWindow();
 }
 

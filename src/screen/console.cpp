@@ -142,13 +142,49 @@ uint8_t getKey() {
     state.pendingScan = false;
     return state.pendingScanCode;
   }
-  if (!state.backend) return keyEsc;
-  presentScreen();
-  const KeyPress key = state.backend->waitKey();
+  KeyPress key;
+  if (state.hasHeldKey) {
+    key = state.heldKey;
+    state.hasHeldKey = false;
+  } else {
+    if (!state.backend) return keyEsc;
+    presentScreen();
+    key = state.backend->waitKey();
+  }
+  if (key.ch == 0 && key.scan == scan::mouse) {
+    const MouseReport& m = key.mouse;
+    if (m.button == MouseReport::Button::right && !m.release) return keyEsc;
+    state.lastMouse = m;
+  }
   if (key.ch != 0) return key.ch;
   state.pendingScan = true;
   state.pendingScanCode = key.scan;
   return 0;
+}
+
+const MouseReport& lastMouse() { return state.lastMouse; }
+
+void pushKey(KeyPress key) {
+  state.heldKey = key;
+  state.hasHeldKey = true;
+}
+
+bool dropWaitingClick() {
+  if (state.pendingScan || !state.backend) return false;
+  if (!state.hasHeldKey) return state.backend->dropWaitingClick();
+  if (state.heldKey.ch != 0 || state.heldKey.scan != scan::mouse) return false;
+  state.hasHeldKey = false;
+  return true;
+}
+
+bool isLeftClick(const MouseReport& report) {
+  return report.button == MouseReport::Button::left && !report.release && report.x > 0;
+}
+
+bool clickIn(const MouseReport& report, const Rect& area, int margin) {
+  if (report.x < 1 || report.y < 1) return false; // beyond the 80 x 25 screen
+  return report.x >= area.left - margin && report.x <= area.right + margin &&
+         report.y >= area.top - margin && report.y <= area.bottom + margin;
 }
 
 std::string screenText(std::string_view systemText) {
@@ -156,7 +192,7 @@ std::string screenText(std::string_view systemText) {
 }
 
 bool keyWaiting() {
-  if (state.pendingScan) return true;
+  if (state.pendingScan || state.hasHeldKey) return true;
   if (!state.backend) return true;
   presentScreen();
   return state.backend->keyReady(keyPollMs);

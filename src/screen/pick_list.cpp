@@ -169,16 +169,47 @@ constexpr MoveKey moveKeys[] = {
 
 bool isFunctionKey(uint8_t s) { return s >= scan::f1 && s <= scan::f10; }
 
+// A click on an entry moves the bar there, and on the bar's own entry chooses it (so a
+// double click on any entry chooses it too); a click outside the box leaves as Esc does;
+// a wheel notch moves the bar one line. Returns the key that ends the call, or 0.
+uint16_t answerMouse(List& list) {
+  using Button = MouseReport::Button;
+  const MouseReport& m = lastMouse();
+  if (m.release) return 0;
+  if (m.button == Button::wheelUp || m.button == Button::wheelDown) {
+    if (list.count == 0) return 0;
+    (m.button == Button::wheelUp ? moveUp : moveDown)(list);
+    return 0;
+  }
+  if (!isLeftClick(m)) return 0;
+  if (KeyPress named; m.y == screenHeight && statusKeyAt(m.x, named)) {
+    pushKey(named); // the status line's key, read next as if typed
+    return 0;
+  }
+  if (!clickIn(m, list.window, 1)) return keyEsc;
+  const int item = list.top + (m.y - list.window.top);
+  if (!clickIn(m, list.window) || item > list.lastVisible() || item > list.count) return 0;
+  if (item == list.selected) return keyEnter;
+  unmark(list);
+  list.selected = int16_t(item);
+  return 0;
+}
+
 // Reads one key; returns the key that ends the call, or 0 when the call goes on.
 uint16_t readKey(List& list) {
   const uint8_t c = getKey();
   if (c != 0) return c <= lastControlKey || list.ending.characters ? c : 0;
   const uint8_t s = getKey();
+  list.pageRedraw = false;
+  if (s == scan::mouse) {
+    const uint16_t key = answerMouse(list);
+    if (list.pageRedraw) drawPage(list);
+    return key;
+  }
   const auto& extra = list.ending.scanCodes;
   if (isFunctionKey(s) || std::find(extra.begin(), extra.end(), s) != extra.end())
     return uint16_t(256 + s);
   if (list.count == 0) return 0;
-  list.pageRedraw = false;
   const auto* row = std::find_if(std::begin(moveKeys), std::end(moveKeys),
                                  [s](const MoveKey& k) { return k.scanCode == s; });
   if (row != std::end(moveKeys)) row->action(list);

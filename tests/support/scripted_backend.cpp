@@ -50,6 +50,14 @@ screen::KeyPress ScriptedBackend::waitKey() {
   return k;
 }
 
+bool ScriptedBackend::dropWaitingClick() {
+  if (script_.empty() || script_.front().action || script_.front().polls > 0) return false;
+  const screen::KeyPress& k = script_.front().key;
+  if (k.ch != 0 || k.scan != screen::scan::mouse) return false;
+  script_.pop_front();
+  return true;
+}
+
 bool ScriptedBackend::keyReady(int) {
   ++polls_;
   runActions();
