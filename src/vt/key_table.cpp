@@ -246,8 +246,8 @@ screen::MouseReport mouseReport(int code, int column, int row, bool release) {
 // terminal far wider than any screen. Anything longer is dropped as it arrives.
 constexpr std::size_t longestMouseReport = 3 + 3 * 5 + 2 + 1;
 
-// "CSI < b ; x ; y M" (pressed) or "... m" (let go): exactly three decimal numbers, the
-// place 1-based. A report malformed in any way is dropped whole, never typed.
+// "CSI < b ; x ; y M" (pressed) or "... m" (let go): exactly three decimal numbers of up
+// to five digits, the place 1-based. A report malformed in any way is dropped whole, never typed.
 Decoded decodeSgrMouse(std::string_view b, bool final) {
   SequencePart part = SequencePart::csiParameters;
   for (std::size_t i = 3; i < b.size(); ++i) {
@@ -262,7 +262,7 @@ Decoded decodeSgrMouse(std::string_view b, bool final) {
     int count = 0, digits = 0;
     for (std::size_t k = 3; k < i; ++k) {
       const char c = b[k];
-      if (c >= '0' && c <= '9' && count < 3) {
+      if (c >= '0' && c <= '9' && digits < 5) {
         numbers[count] = numbers[count] * 10 + (c - '0');
         ++digits;
       } else if (c == ';' && digits > 0 && count < 2) {
