@@ -367,8 +367,9 @@ void TerminalBackend::Impl::handleResume() {
 // field): it is refused with a beep instead.
 bool TerminalBackend::Impl::admit(screen::KeyPress& key) {
   if (key.ch == 0 && key.scan == screen::scan::mouse) {
-    // No screen acts on a button let go; a click on the notice has nothing to act on.
-    if (key.mouse.release || tooSmall) return false;
+    // No screen acts on a button let go; a click on the notice has nothing to act on; a
+    // report the session never asked for (--no-mouse) is not the user's.
+    if (key.mouse.release || tooSmall || switches.mouse.on.empty()) return false;
     key.mouse = vt::onCells(setup, key.mouse);
     return true;
   }
