@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "roster/record.h"
 #include "roster/roster.h"
 #include "run_editor.h"
@@ -141,6 +143,8 @@ TEST_F(Mouse, ClicksOnTheScreensAreTheirKeys) {
        },
        [](const Shots& s) {
          EXPECT_NE(rowText(s[0], 1, 1, 80).find("HELP"), std::string::npos);
+         EXPECT_NE(rowText(s[0], 22, 3, 77).find("right button is Esc; off: --no-mouse"),
+                   std::string::npos);
          EXPECT_EQ(rowText(s[1], 1, 1, 13), "    View/Edit");
          EXPECT_FALSE(sheetOpen(s[1]));
        }},
@@ -298,6 +302,21 @@ TEST_F(Mouse, TheQuitQuestionsYAndNAndTheStatusLinesF2) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(backend.keysLeft(), 0u);
     EXPECT_EQ(dir.read("ROSTER.CHR"), restored);
+  }
+}
+
+TEST_F(Mouse, NoMouseOnTheCommandLineTurnsTheBackendsMouseOff) {
+  for (const bool refused : {false, true}) {
+    testsupport::resetAll();
+    ScriptedBackend backend;
+    backend.esc().scan(scan::altX);
+    std::vector<std::string> args = {"ROSTER.CHR"};
+    if (refused) args.push_back("--no-mouse");
+    std::istringstream in;
+    std::ostringstream out, errors;
+    EXPECT_EQ(cli::runCommandLine(args, backend, in, out, errors), 0) << errors.str();
+    EXPECT_EQ(backend.mouseRefused(), refused);
+    EXPECT_TRUE(backend.closed());
   }
 }
 
