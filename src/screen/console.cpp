@@ -178,7 +178,8 @@ bool dropWaitingClick() {
 }
 
 bool isLeftClick(const MouseReport& report) {
-  return report.button == MouseReport::Button::left && !report.release && report.x > 0;
+  return report.button == MouseReport::Button::left && !report.release && !report.doubled &&
+         report.x > 0;
 }
 
 bool clickIn(const MouseReport& report, const Rect& area, int margin) {

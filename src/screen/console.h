@@ -83,7 +83,8 @@ void pushKey(KeyPress key);
 // When what waits is a mouse report, takes it and returns true; a key stays for getKey.
 // For the screens that a key closes and then acts on: a click only closes them.
 bool dropWaitingClick();
-// A left button pressed at a cell.
+// A left button pressed at a cell; not the second press of a double click, whose first
+// press has done what the click does.
 bool isLeftClick(const MouseReport& report);
 // Whether the report's cell lies in the rectangle grown by `margin` cells on every side
 // (1: a window and its frame).

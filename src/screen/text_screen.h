@@ -41,6 +41,9 @@ struct MouseReport {
   bool release = false;
   uint8_t modifiers = 0; // Shift 1 | Alt 2 | Ctrl 4, as the terminal reports them
   int x = 0, y = 0;
+  // The second press of a double click: the first one has already done what a click
+  // does, so only a screen that waits for it (a pick list) acts on this one.
+  bool doubled = false;
   bool operator==(const MouseReport&) const = default;
 };
 

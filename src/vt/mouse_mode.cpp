@@ -28,4 +28,16 @@ screen::MouseReport onCells(const EncoderSetup& setup, screen::MouseReport repor
   return report;
 }
 
+void markDoubleClick(ClickMemory& memory, screen::MouseReport& report, std::int64_t now) {
+  using Button = screen::MouseReport::Button;
+  if (report.release || report.button == Button::wheelUp || report.button == Button::wheelDown)
+    return;
+  const screen::MouseReport& last = memory.last;
+  report.doubled = memory.any && !last.doubled && last.button == report.button &&
+                   last.x == report.x && last.y == report.y && now - memory.at <= doubleClickMs;
+  memory.last = report;
+  memory.at = now;
+  memory.any = true;
+}
+
 } // namespace vt

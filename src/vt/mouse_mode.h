@@ -3,6 +3,7 @@
 // name, its capabilities and the environment's value come in as arguments.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "screen/text_screen.h"
@@ -26,5 +27,20 @@ bool terminalReportsMouse(std::string_view term, const TerminalCaps& caps);
 // The report's place, which the decoder gives as the terminal's 1-based column and row,
 // as the cell of the 80 x 25 screen drawn at setup's offset; 0 and 0 beyond it.
 screen::MouseReport onCells(const EncoderSetup& setup, screen::MouseReport report);
+
+// Two presses of the same button on the same cell this close together are a double click.
+inline constexpr std::int64_t doubleClickMs = 400;
+
+// The last press, for telling the second press of a double click.
+struct ClickMemory {
+  screen::MouseReport last{};
+  std::int64_t at = 0;
+  bool any = false;
+};
+
+// Marks `report` doubled when it is the second press of a double click, and remembers it
+// (`now` in milliseconds on a clock that never goes back). The press after a double click
+// starts afresh, so a triple click is a double click and one more.
+void markDoubleClick(ClickMemory& memory, screen::MouseReport& report, std::int64_t now);
 
 } // namespace vt

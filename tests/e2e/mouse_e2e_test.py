@@ -76,6 +76,9 @@ class MouseJourney(Journey):
         for _ in range(8):
             self.tmux.send_bytes(wheel_down(60, 12), pause=0.05)
         self.assert_bar(3, 23, 52, 77, bar_row=11)
+        self.click(60, 11)  # the bar is there already: the first click only arms it
+        self.assert_bar(3, 23, 52, 77, bar_row=11)
+        self.assertIn("OBJECT LIST", self.tmux.text()[1])
         self.click(60, 11)
         self.wait_for(lambda rows: "OBJECT LIST" not in rows[1] and
                       rows[24] == SLOT_STATUS.ljust(80), "the click on the bar chose nothing")

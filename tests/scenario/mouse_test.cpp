@@ -214,9 +214,27 @@ TEST_F(Mouse, ClicksThatChangeTheRosterWriteWhatTheirKeysWould) {
        [](ScriptedBackend& b) {
          b.ch('v').click(sheetX, raceRow);
          for (int i = 0; i < 3; ++i) b.mouse(Button::wheelDown, farX, farY);
-         b.mouse(Button::wheelUp, raceListX, firstRaceRow).click(raceListX, firstRaceRow + 3);
+         b.mouse(Button::wheelUp, raceListX, firstRaceRow).click(raceListX, firstRaceRow + 3)
+             .click(raceListX, firstRaceRow + 3);
        },
        [&](ScriptedBackend& b) { b.ch('v').ch('r'); down(b, 2); b.enter(); }},
+      {"a double click on another race; on the bar's own one after a key",
+       [](ScriptedBackend& b) {
+         b.ch('v').click(sheetX, raceRow).doubleClick(raceListX, firstRaceRow + 4)
+             .click(sheetX, classRow).scan(scan::down).doubleClick(raceListX, 5 + 3);
+       },
+       [&](ScriptedBackend& b) {
+         b.ch('v').ch('r');
+         down(b, 3);
+         b.enter().ch('c').scan(scan::down).enter();
+       }},
+      {"one click on the bar's race only arms it; a double click opening a list chooses nothing",
+       [](ScriptedBackend& b) {
+         b.ch('v').click(sheetX, raceRow).click(raceListX, firstRaceRow + 1).scan(scan::down)
+             .click(raceListX, firstRaceRow + 2).enter().doubleClick(sheetX, classRow)
+             .scan(scan::down).enter();
+       },
+       [&](ScriptedBackend& b) { b.ch('v').ch('r'); down(b, 1); b.enter().ch('c').scan(scan::down).enter(); }},
       {"a click on the list's frame does nothing, outside it is Esc",
        [](ScriptedBackend& b) {
          b.ch('v').click(sheetX, raceRow).scan(scan::down).click(30, firstRaceRow)

@@ -33,6 +33,15 @@ public:
     return key(screen::mouseKey(m));
   }
   ScriptedBackend& click(int x, int y) { return mouse(screen::MouseReport::Button::left, x, y); }
+  // Both presses of a double click, the second marked as the terminal backend marks it.
+  ScriptedBackend& doubleClick(int x, int y) {
+    click(x, y);
+    screen::MouseReport m;
+    m.x = x;
+    m.y = y;
+    m.doubled = true;
+    return key(screen::mouseKey(m));
+  }
   ScriptedBackend& esc() { return ch(27); }
   ScriptedBackend& enter() { return ch(13); }
   // Runs `action` when the program reaches this point of the script, that is while it

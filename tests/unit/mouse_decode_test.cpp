@@ -3,6 +3,7 @@
 // terminals are asked, the environment's switch, the place on the centred cells).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,38 @@ TEST(MouseMode, ThePlaceMapsThroughTheOffsetTheCellsAreDrawnAt) {
   corner.x = 80;
   corner.y = 25;
   EXPECT_EQ(vt::onCells(setup, corner).x, 80);
+}
+
+TEST(MouseMode, TheSecondPressOnTheSameCellInTimeIsADoubleClick) {
+  struct Press {
+    Button button;
+    int x, y;
+    std::int64_t at;
+    bool release, doubled;
+  };
+  // One timeline: each press judged against the ones before it.
+  const Press presses[] = {
+      {Button::left, 5, 5, 1000, false, false},
+      {Button::left, 5, 5, 1000, true, false},  // a release changes nothing
+      {Button::left, 5, 5, 1400, false, true},  // 400 ms: still a double click
+      {Button::left, 5, 5, 1500, false, false}, // a third press starts afresh
+      {Button::left, 5, 5, 1901, false, false}, // 401 ms: too late
+      {Button::left, 6, 5, 2000, false, false}, // another cell
+      {Button::right, 6, 5, 2100, false, false}, // another button
+      {Button::left, 6, 5, 2200, false, false},
+      {Button::wheelDown, 6, 5, 2250, false, false}, // the wheel is no press
+      {Button::left, 6, 5, 2300, false, true},
+  };
+  vt::ClickMemory memory;
+  for (const Press& p : presses) {
+    MouseReport m;
+    m.button = p.button;
+    m.x = p.x;
+    m.y = p.y;
+    m.release = p.release;
+    vt::markDoubleClick(memory, m, p.at);
+    EXPECT_EQ(m.doubled, p.doubled) << "at " << p.at;
+  }
 }
 
 } // namespace

@@ -141,6 +141,7 @@ struct TerminalBackend::Impl {
   bool utf8 = true;
   bool linuxConsole = false;
   bool mouseWanted = true; // --no-mouse and VANTOR_MOUSE=0 turn it off
+  vt::ClickMemory clicks;
   TerminalCaps caps;
   EncoderSetup setup;
   TerminalState shownState;
@@ -371,6 +372,7 @@ bool TerminalBackend::Impl::admit(screen::KeyPress& key) {
     // report the session never asked for (--no-mouse) is not the user's.
     if (key.mouse.release || tooSmall || switches.mouse.on.empty()) return false;
     key.mouse = vt::onCells(setup, key.mouse);
+    vt::markDoubleClick(clicks, key.mouse, nowMs());
     return true;
   }
   if (tooSmall) {
