@@ -156,7 +156,7 @@ void showHelp() {
   screen::putText(closingColumn, closingRow, closing, textColour, background);
   const int mouseColumn = boxLeft + 1 + (boxRight - boxLeft - 1 - int(mouseLine.size())) / 2;
   screen::putText(mouseColumn, mouseRow, mouseLine, textColour, background);
-  if (screen::getKey() == 0) screen::getKey(); // an extended key's scan code too
+  screen::waitKeyOrClick(); // an extended key's scan code too
   screen::popWindow();
 }
 

@@ -98,12 +98,18 @@ std::string listRow(const KeyRow& row) {
   return text;
 }
 
-// The key that closes the screen is left for the screen below to act on; a click only
-// closes it.
+// True once what closes the screen waits: a key, left for the screen below to act on, or a
+// click, used up, since it only closes the screen. The wheel and the rest of a double click
+// are used up and change nothing.
+bool closingInputWaits() {
+  if (!screen::keyWaiting()) return false;
+  screen::MouseReport report;
+  return !screen::takeWaitingMouse(report) || screen::isClosingClick(report);
+}
+
 void waitForKey() {
-  while (!screen::keyWaiting()) {
+  while (!closingInputWaits()) {
   }
-  screen::dropWaitingClick();
 }
 
 // Recolours the title's cells where writeCentered put them, clipped to the box so a
@@ -141,8 +147,7 @@ void showTitleScreen() {
   do {
     paintGameTitle(colour);
     colour = (colour + 1) % 16;
-  } while (!screen::keyWaiting());
-  screen::dropWaitingClick();
+  } while (!closingInputWaits());
   screen::popWindow();
 }
 

@@ -169,12 +169,25 @@ void pushKey(KeyPress key) {
   state.hasHeldKey = true;
 }
 
-bool dropWaitingClick() {
+bool takeWaitingMouse(MouseReport& report) {
   if (state.pendingScan || !state.backend) return false;
-  if (!state.hasHeldKey) return state.backend->dropWaitingClick();
+  if (!state.hasHeldKey) return state.backend->takeWaitingMouse(report);
   if (state.heldKey.ch != 0 || state.heldKey.scan != scan::mouse) return false;
   state.hasHeldKey = false;
+  report = state.heldKey.mouse;
   return true;
+}
+
+bool isClosingClick(const MouseReport& report) {
+  using Button = MouseReport::Button;
+  const bool button = report.button == Button::left || report.button == Button::middle ||
+                      report.button == Button::right;
+  return button && !report.release && !report.doubled;
+}
+
+void waitKeyOrClick() {
+  while (getKey() == 0 && getKey() == scan::mouse && !isClosingClick(lastMouse())) {
+  }
 }
 
 bool isLeftClick(const MouseReport& report) {

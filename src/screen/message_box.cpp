@@ -22,7 +22,7 @@ void showError(std::string_view message) {
   const int x2 = x1 + int(message.size()) + 2;
   openDialog(x1, 11, x2, 13, "ERROR", 1, errorLook);
   writeText(message);
-  if (getKey() == 0) getKey();
+  waitKeyOrClick();
   popWindow();
   popWindow();
 }

@@ -101,6 +101,30 @@ TEST_F(Mouse, ClicksOnTheScreensAreTheirKeys) {
          EXPECT_EQ(rowText(s[1], 10, 25, 56).find("Vantor"), std::string::npos);
          EXPECT_FALSE(sheetOpen(s[1]));
        }},
+      {"the wheel and the rest of a double click leave the title screen open",
+       [](ScriptedBackend& b, Shots& s) {
+         b.esc().doubleClick(27, statusRow).mouse(Button::wheelDown, 40, 12);
+         capture(b, s);
+         b.mouse(Button::middle, 40, 12);
+         capture(b, s);
+       },
+       [](const Shots& s) {
+         EXPECT_NE(rowText(s[0], 10, 25, 56).find("Vantor Character Editor"), std::string::npos);
+         EXPECT_EQ(rowText(s[1], 10, 25, 56).find("Vantor"), std::string::npos);
+       }},
+      {"the error box stays for the rest of a double click and the wheel, and closes on a click",
+       [](ScriptedBackend& b, Shots& s) {
+         b.esc().ch('v').doubleClick(sheetX, 15).mouse(Button::wheelUp, 40, 12); // no .ITM files
+         capture(b, s);
+         b.click(farX, farY);
+         capture(b, s);
+         b.esc();
+       },
+       [](const Shots& s) {
+         EXPECT_NE(rowText(s[0], 12, 1, 80).find("No .ITM files found."), std::string::npos);
+         EXPECT_EQ(rowText(s[1], 12, 1, 80).find("No .ITM files found."), std::string::npos);
+         EXPECT_TRUE(sheetOpen(s[1]));
+       }},
       {"the sheet's PgDn, the slash between the keys, PgUp",
        [](ScriptedBackend& b, Shots& s) {
          b.esc().ch('v').click(pgDnX, pageRow);
@@ -133,6 +157,18 @@ TEST_F(Mouse, ClicksOnTheScreensAreTheirKeys) {
          EXPECT_TRUE(sheetOpen(s[0]));
          EXPECT_EQ(rowText(s[0], statusRow, 1, 32), " Press highlighted letter or Esc");
          EXPECT_FALSE(sheetOpen(s[1]));
+       }},
+      {"F1 help stays for the wheel and closes on the right button, not handed on as Esc",
+       [](ScriptedBackend& b, Shots& s) {
+         b.esc().ch('v').scan(scan::f1).mouse(Button::wheelDown, 40, 12);
+         capture(b, s);
+         b.mouse(Button::right, 40, 12);
+         capture(b, s);
+         b.esc();
+       },
+       [](const Shots& s) {
+         EXPECT_NE(rowText(s[0], 1, 1, 80).find("HELP"), std::string::npos);
+         EXPECT_TRUE(sheetOpen(s[1]));
        }},
       {"F1 help closes on a click, which is not handed on",
        [](ScriptedBackend& b, Shots& s) {

@@ -50,10 +50,11 @@ screen::KeyPress ScriptedBackend::waitKey() {
   return k;
 }
 
-bool ScriptedBackend::dropWaitingClick() {
+bool ScriptedBackend::takeWaitingMouse(screen::MouseReport& report) {
   if (script_.empty() || script_.front().action || script_.front().polls > 0) return false;
   const screen::KeyPress& k = script_.front().key;
   if (k.ch != 0 || k.scan != screen::scan::mouse) return false;
+  report = k.mouse;
   script_.pop_front();
   return true;
 }

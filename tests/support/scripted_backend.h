@@ -56,7 +56,7 @@ public:
   bool keyReady(int timeoutMs) override;
   void beep() override { ++beeps_; }
   void refuseMouse() override { mouseRefused_ = true; }
-  bool dropWaitingClick() override;
+  bool takeWaitingMouse(screen::MouseReport& report) override;
   bool monochrome() const override { return monochrome_; }
   // As the terminal does it: through the locale the test has set.
   std::string screenText(std::string_view systemText) const override;

@@ -542,12 +542,12 @@ bool TerminalBackend::keyReady(int timeoutMs) {
 
 void TerminalBackend::refuseMouse() { impl_->mouseWanted = false; }
 
-bool TerminalBackend::dropWaitingClick() {
+bool TerminalBackend::takeWaitingMouse(screen::MouseReport& report) {
   TerminalInput& input = impl_->input;
   if (!impl_->isOpen || !input.hasKey()) return false;
   const screen::KeyPress& next = input.nextKey();
   if (next.ch != 0 || next.scan != screen::scan::mouse) return false;
-  input.takeKey();
+  report = input.takeKey().mouse;
   return true;
 }
 

@@ -19,7 +19,7 @@ public:
   bool keyReady(int timeoutMs) override;
   void beep() override;
   void refuseMouse() override;
-  bool dropWaitingClick() override;
+  bool takeWaitingMouse(screen::MouseReport& report) override;
   bool monochrome() const override;
   // Through the locale open set (LC_CTYPE from the environment).
   std::string screenText(std::string_view systemText) const override;
