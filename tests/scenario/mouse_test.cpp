@@ -15,6 +15,7 @@
 #include "sample_data.h"
 #include "screen/console.h"
 #include "screen/text_screen.h"
+#include "screen/toolkit.h"
 #include "screen_text.h"
 
 using samples::CharacterBuilder;
@@ -356,6 +357,53 @@ TEST_F(Mouse, TheQuitQuestionsYAndNAndTheStatusLinesF2) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(backend.keysLeft(), 0u);
     EXPECT_EQ(dir.read("ROSTER.CHR"), restored);
+  }
+}
+
+TEST(StatusKeys, AnEntryRunsFromItsKeyNameToADoubleBlank) {
+  screen::resetConsole();
+  screen::showStatus(" ~F2~-Save  ~Alt-X~-Quit  ~Shift-F10~-Title  ~Alt-A~-Author Info  ~Ctrl-Z~ undo");
+  struct Place {
+    int x;
+    const char* name; // null: no key
+  };
+  // " F2-Save  Alt-X-Quit  Shift-F10-Title  Alt-A-Author Info  Ctrl-Z undo"
+  const Place places[] = {
+      {1, nullptr}, {2, "F2"}, {8, "F2"}, {9, nullptr}, {10, nullptr}, {11, "Alt-X"},
+      {20, "Alt-X"}, {23, "Shift-F10"}, {37, "Shift-F10"}, {46, "Alt-A"}, {50, "Alt-A"},
+      {56, "Alt-A"}, {59, "Ctrl-Z"}, {66, "Ctrl-Z"}, {69, "Ctrl-Z"}, {70, nullptr},
+      {80, nullptr}, {0, nullptr}, {81, nullptr},
+  };
+  for (const Place& p : places) {
+    screen::KeyPress got, named;
+    const bool found = screen::statusKeyAt(p.x, got);
+    EXPECT_EQ(found, p.name != nullptr) << p.x;
+    if (found && p.name) {
+      ASSERT_TRUE(screen::keyNamed(p.name, named)) << p.name;
+      EXPECT_EQ(got, named) << p.x;
+    }
+  }
+}
+
+TEST(StatusKeys, NamesAreTheKeysTheyName) {
+  using screen::charKey;
+  using screen::scanKey;
+  const std::vector<std::pair<std::string, screen::KeyPress>> names = {
+      {"Esc", charKey(27)},       {"Enter", charKey(13)},      {"F1", scanKey(scan::f1)},
+      {"F2", scanKey(scan::f2)},  {"F10", scanKey(scan::f10)}, {"Shift-F10", scanKey(scan::shiftF10)},
+      {"Shift-F1", scanKey(84)},  {"Alt-X", scanKey(scan::altX)}, {"Alt-A", scanKey(scan::altA)},
+      {"Alt-G", scanKey(scan::altG)}, {"Alt-Q", scanKey(scan::altQ)}, {"Alt-V", scanKey(scan::altV)},
+      {"Ctrl-Z", charKey(26)},    {"Ctrl-Y", charKey(25)},     {"Y", charKey('Y')},
+      {"N", charKey('N')},
+  };
+  for (const auto& [name, key] : names) {
+    screen::KeyPress got;
+    EXPECT_TRUE(screen::keyNamed(name, got)) << name;
+    EXPECT_EQ(got, key) << name;
+  }
+  for (const char* none : {"", "F0", "F11", "F1x", "Alt-1", "Ctrl-", "Shift-X", "PgUp", "YN"}) {
+    screen::KeyPress got;
+    EXPECT_FALSE(screen::keyNamed(none, got)) << none;
   }
 }
 
