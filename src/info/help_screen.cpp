@@ -95,7 +95,8 @@ constexpr std::string_view closing = "Any key closes this help";
 constexpr std::string_view mouseLine =
     "Mouse: a click does the key under it, right button is Esc; off: --no-mouse";
 constexpr int mouseRow = closingRow - 1;
-static_assert(int(mouseLine.size()) <= boxRight - boxLeft - 1, "the mouse line would cut the frame");
+static_assert(int(mouseLine.size()) <= boxRight - boxLeft - 1,
+              "the mouse line would cut the frame");
 
 template <std::size_t n> constexpr bool fits(const std::array<Line, n>& lines, Column column) {
   const int keyWidth = column.keyWidth, width = column.width;

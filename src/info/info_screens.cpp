@@ -108,8 +108,7 @@ bool closingInputWaits() {
 }
 
 void waitForKey() {
-  while (!closingInputWaits()) {
-  }
+  while (!closingInputWaits()) {}
 }
 
 // Recolours the title's cells where writeCentered put them, clipped to the box so a

@@ -28,7 +28,10 @@ struct Backend {
   virtual void refuseMouse() {}
   // When the next key waiting is a mouse report, takes it into `report` and returns true;
   // consumes nothing otherwise, and never waits.
-  virtual bool takeWaitingMouse(MouseReport& report) { (void)report; return false; }
+  virtual bool takeWaitingMouse(MouseReport& report) {
+    (void)report;
+    return false;
+  }
   // A display without colours: the program then shows the monochrome cursor shape.
   virtual bool monochrome() const { return false; }
   // A file name as the system gives it, in the encoding of the user's locale, as code

@@ -186,8 +186,7 @@ bool isClosingClick(const MouseReport& report) {
 }
 
 void waitKeyOrClick() {
-  while (getKey() == 0 && getKey() == scan::mouse && !isClosingClick(lastMouse())) {
-  }
+  while (getKey() == 0 && getKey() == scan::mouse && !isClosingClick(lastMouse())) {}
 }
 
 bool isLeftClick(const MouseReport& report) {

@@ -83,9 +83,12 @@ bool keyNamed(std::string_view name, KeyPress& key) {
     }
     return n >= 1 && n <= 10 ? n : 0;
   };
-  if (name == "Esc") key = charKey(keyEsc);
-  else if (name == "Enter") key = charKey(keyEnter);
-  else if (const int n = functionNumber(name)) key = scanKey(uint8_t(scan::f1 + n - 1));
+  if (name == "Esc")
+    key = charKey(keyEsc);
+  else if (name == "Enter")
+    key = charKey(keyEnter);
+  else if (const int n = functionNumber(name))
+    key = scanKey(uint8_t(scan::f1 + n - 1));
   else if (name.starts_with("Shift-") && functionNumber(name.substr(6)))
     key = scanKey(uint8_t(84 + functionNumber(name.substr(6)) - 1));
   else if (name.starts_with("Ctrl-") && letterOf(name.substr(5)))
@@ -95,8 +98,10 @@ bool keyNamed(std::string_view name, KeyPress& key) {
     for (int row = 0; row < 3; ++row)
       if (const std::size_t i = altRows[row].find(letter); i != std::string_view::npos)
         key = scanKey(uint8_t(altRowScan[row] + i));
-  } else if (letterOf(name)) key = charKey(uint8_t(letterOf(name)));
-  else return false;
+  } else if (letterOf(name))
+    key = charKey(uint8_t(letterOf(name)));
+  else
+    return false;
   return true;
 }
 

@@ -107,11 +107,13 @@ void answerMouse() {
   const int line = m.y - window.top; // 0-based, as drawLabels writes sheetLines
   if (screen::clickIn(m, window) && line < int(sheetLines.size())) {
     const SheetLine& clicked = sheetLines[std::size_t(line)];
-    screen::pushKey(screen::charKey(screen::upperKey(uint8_t(clicked.label[clicked.hotPosition - 1]))));
+    screen::pushKey(
+        screen::charKey(screen::upperKey(uint8_t(clicked.label[clicked.hotPosition - 1]))));
   } else if (m.y == pageKeysRow && m.x >= pageKeysColumn &&
              m.x < pageKeysColumn + int(pageKeys.size())) {
     const int at = m.x - pageKeysColumn, slash = int(pageKeys.find('/'));
-    if (at != slash) screen::pushKey(screen::scanKey(at < slash ? screen::scan::pgUp : screen::scan::pgDn));
+    if (at != slash)
+      screen::pushKey(screen::scanKey(at < slash ? screen::scan::pgUp : screen::scan::pgDn));
   } else if (m.y == screen::screenHeight && screen::statusKeyAt(m.x, key)) {
     screen::pushKey(key);
   }

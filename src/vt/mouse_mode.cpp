@@ -13,8 +13,8 @@ bool terminalReportsMouse(std::string_view term, const TerminalCaps& caps) {
   if (caps.has(Cap::kmous)) return true;
   // Families whose entries on older systems lack kmous though the terminal has the mouse.
   static constexpr std::array<std::string_view, 11> families{
-      "xterm", "tmux", "screen", "rxvt", "alacritty", "foot", "kitty", "wezterm",
-      "konsole", "gnome", "vte"};
+      "xterm", "tmux",    "screen",  "rxvt",  "alacritty", "foot",
+      "kitty", "wezterm", "konsole", "gnome", "vte"};
   for (std::string_view family : families)
     if (term.starts_with(family)) return true;
   return false;

@@ -34,8 +34,9 @@ constexpr int statusRow = 25;
 constexpr int sheetX = 8, nameRow = 3, raceRow = 4, classRow = 5, levelRow = 6;
 constexpr int pageRow = 16, pgUpX = 19, slashX = 22, pgDnX = 25;
 constexpr int raceListX = 35, firstRaceRow = 7; // the race box's inside is (31,7)-(40,13)
-constexpr int questionRow = 6, yesX = 38, noX = 40; // " ROSTER.CHR not saved. Save? (Y/N)" from (8,6)
-constexpr int farX = 70, farY = 20;                  // outside every dialog
+constexpr int questionRow = 6, yesX = 38,
+              noX = 40;             // " ROSTER.CHR not saved. Save? (Y/N)" from (8,6)
+constexpr int farX = 70, farY = 20; // outside every dialog
 
 class Mouse : public ::testing::Test {
 protected:
@@ -66,7 +67,10 @@ bool sheetOpen(const screen::TextScreen& s) { return rowText(s, nameRow, 4, 8) =
 TEST_F(Mouse, ClicksOnTheScreensAreTheirKeys) {
   const std::vector<Journey> journeys = {
       {"a click closes the title screen and is not handed on",
-       [](ScriptedBackend& b, Shots& s) { b.click(viewEditX, menuRow); capture(b, s); },
+       [](ScriptedBackend& b, Shots& s) {
+         b.click(viewEditX, menuRow);
+         capture(b, s);
+       },
        [](const Shots& s) {
          EXPECT_EQ(rowText(s[0], 10, 25, 56).find("Vantor"), std::string::npos); // title gone
          EXPECT_FALSE(sheetOpen(s[0]));
@@ -237,28 +241,49 @@ TEST_F(Mouse, ClicksThatChangeTheRosterWriteWhatTheirKeysWould) {
   const std::vector<Change> changes = {
       {"a race clicked, then clicked again",
        [](ScriptedBackend& b) {
-         b.ch('v').click(sheetX, raceRow).click(raceListX, firstRaceRow + 3)
+         b.ch('v')
+             .click(sheetX, raceRow)
+             .click(raceListX, firstRaceRow + 3)
              .click(raceListX, firstRaceRow + 3);
        },
-       [&](ScriptedBackend& b) { b.ch('v').ch('r'); down(b, 2); b.enter(); }},
+       [&](ScriptedBackend& b) {
+         b.ch('v').ch('r');
+         down(b, 2);
+         b.enter();
+       }},
       {"a double click on another race",
        [](ScriptedBackend& b) {
-         b.ch('v').click(sheetX, raceRow).click(raceListX, firstRaceRow + 5)
+         b.ch('v')
+             .click(sheetX, raceRow)
+             .click(raceListX, firstRaceRow + 5)
              .click(raceListX, firstRaceRow + 5);
        },
-       [&](ScriptedBackend& b) { b.ch('v').ch('r'); down(b, 4); b.enter(); }},
+       [&](ScriptedBackend& b) {
+         b.ch('v').ch('r');
+         down(b, 4);
+         b.enter();
+       }},
       {"the wheel: a line a notch, then the bar's own race clicked",
        [](ScriptedBackend& b) {
          b.ch('v').click(sheetX, raceRow);
          for (int i = 0; i < 3; ++i) b.mouse(Button::wheelDown, farX, farY);
-         b.mouse(Button::wheelUp, raceListX, firstRaceRow).click(raceListX, firstRaceRow + 3)
+         b.mouse(Button::wheelUp, raceListX, firstRaceRow)
+             .click(raceListX, firstRaceRow + 3)
              .click(raceListX, firstRaceRow + 3);
        },
-       [&](ScriptedBackend& b) { b.ch('v').ch('r'); down(b, 2); b.enter(); }},
+       [&](ScriptedBackend& b) {
+         b.ch('v').ch('r');
+         down(b, 2);
+         b.enter();
+       }},
       {"a double click on another race; on the bar's own one after a key",
        [](ScriptedBackend& b) {
-         b.ch('v').click(sheetX, raceRow).doubleClick(raceListX, firstRaceRow + 4)
-             .click(sheetX, classRow).scan(scan::down).doubleClick(raceListX, 5 + 3);
+         b.ch('v')
+             .click(sheetX, raceRow)
+             .doubleClick(raceListX, firstRaceRow + 4)
+             .click(sheetX, classRow)
+             .scan(scan::down)
+             .doubleClick(raceListX, 5 + 3);
        },
        [&](ScriptedBackend& b) {
          b.ch('v').ch('r');
@@ -267,30 +292,62 @@ TEST_F(Mouse, ClicksThatChangeTheRosterWriteWhatTheirKeysWould) {
        }},
       {"one click on the bar's race only arms it; a double click opening a list chooses nothing",
        [](ScriptedBackend& b) {
-         b.ch('v').click(sheetX, raceRow).click(raceListX, firstRaceRow + 1).scan(scan::down)
-             .click(raceListX, firstRaceRow + 2).enter().doubleClick(sheetX, classRow)
-             .scan(scan::down).enter();
+         b.ch('v')
+             .click(sheetX, raceRow)
+             .click(raceListX, firstRaceRow + 1)
+             .scan(scan::down)
+             .click(raceListX, firstRaceRow + 2)
+             .enter()
+             .doubleClick(sheetX, classRow)
+             .scan(scan::down)
+             .enter();
        },
-       [&](ScriptedBackend& b) { b.ch('v').ch('r'); down(b, 1); b.enter().ch('c').scan(scan::down).enter(); }},
+       [&](ScriptedBackend& b) {
+         b.ch('v').ch('r');
+         down(b, 1);
+         b.enter().ch('c').scan(scan::down).enter();
+       }},
       {"a click on the list's frame does nothing, outside it is Esc",
        [](ScriptedBackend& b) {
-         b.ch('v').click(sheetX, raceRow).scan(scan::down).click(30, firstRaceRow)
-             .click(raceListX, firstRaceRow - 1).click(farX, farY).ch('l').text("9").enter();
+         b.ch('v')
+             .click(sheetX, raceRow)
+             .scan(scan::down)
+             .click(30, firstRaceRow)
+             .click(raceListX, firstRaceRow - 1)
+             .click(farX, farY)
+             .ch('l')
+             .text("9")
+             .enter();
        },
-       [](ScriptedBackend& b) { b.ch('v').ch('r').scan(scan::down).esc().ch('l').text("9").enter(); }},
+       [](ScriptedBackend& b) {
+         b.ch('v').ch('r').scan(scan::down).esc().ch('l').text("9").enter();
+       }},
       {"the right button in a list is Esc",
        [](ScriptedBackend& b) {
-         b.ch('v').click(sheetX, raceRow).scan(scan::down).mouse(Button::right, raceListX, firstRaceRow)
-             .ch('l').text("9").enter();
+         b.ch('v')
+             .click(sheetX, raceRow)
+             .scan(scan::down)
+             .mouse(Button::right, raceListX, firstRaceRow)
+             .ch('l')
+             .text("9")
+             .enter();
        },
-       [](ScriptedBackend& b) { b.ch('v').ch('r').scan(scan::down).esc().ch('l').text("9").enter(); }},
+       [](ScriptedBackend& b) {
+         b.ch('v').ch('r').scan(scan::down).esc().ch('l').text("9").enter();
+       }},
       {"the class line opens the class list",
        [](ScriptedBackend& b) {
          b.ch('v').click(sheetX, classRow).click(raceListX, 12).click(raceListX, 12);
        },
-       [&](ScriptedBackend& b) { b.ch('v').ch('c'); down(b, 5); b.enter(); }},
+       [&](ScriptedBackend& b) {
+         b.ch('v').ch('c');
+         down(b, 5);
+         b.enter();
+       }},
       {"the name line opens the name entry; a click inside it does nothing",
-       [](ScriptedBackend& b) { b.ch('v').click(sheetX, nameRow).text("ZE").click(30, 12).text("D").enter(); },
+       [](ScriptedBackend& b) {
+         b.ch('v').click(sheetX, nameRow).text("ZE").click(30, 12).text("D").enter();
+       },
        [](ScriptedBackend& b) { b.ch('v').ch('n').text("ZED").enter(); }},
       {"a click outside the name entry is Esc",
        [](ScriptedBackend& b) {
@@ -300,8 +357,7 @@ TEST_F(Mouse, ClicksThatChangeTheRosterWriteWhatTheirKeysWould) {
       {"the level line opens the number entry",
        [](ScriptedBackend& b) { b.ch('v').click(sheetX, levelRow).text("12").enter(); },
        [](ScriptedBackend& b) { b.ch('v').ch('l').text("12").enter(); }},
-      {"Restore on the menu line",
-       [](ScriptedBackend& b) { b.click(restoreX, menuRow); },
+      {"Restore on the menu line", [](ScriptedBackend& b) { b.click(restoreX, menuRow); },
        [](ScriptedBackend& b) { b.ch('r'); }},
   };
   const std::vector<uint8_t> original = samples::rosterFile(records);
@@ -362,17 +418,18 @@ TEST_F(Mouse, TheQuitQuestionsYAndNAndTheStatusLinesF2) {
 
 TEST(StatusKeys, AnEntryRunsFromItsKeyNameToADoubleBlank) {
   screen::resetConsole();
-  screen::showStatus(" ~F2~-Save  ~Alt-X~-Quit  ~Shift-F10~-Title  ~Alt-A~-Author Info  ~Ctrl-Z~ undo");
+  screen::showStatus(
+      " ~F2~-Save  ~Alt-X~-Quit  ~Shift-F10~-Title  ~Alt-A~-Author Info  ~Ctrl-Z~ undo");
   struct Place {
     int x;
     const char* name; // null: no key
   };
   // " F2-Save  Alt-X-Quit  Shift-F10-Title  Alt-A-Author Info  Ctrl-Z undo"
   const Place places[] = {
-      {1, nullptr}, {2, "F2"}, {8, "F2"}, {9, nullptr}, {10, nullptr}, {11, "Alt-X"},
-      {20, "Alt-X"}, {23, "Shift-F10"}, {37, "Shift-F10"}, {46, "Alt-A"}, {50, "Alt-A"},
-      {56, "Alt-A"}, {59, "Ctrl-Z"}, {66, "Ctrl-Z"}, {69, "Ctrl-Z"}, {70, nullptr},
-      {80, nullptr}, {0, nullptr}, {81, nullptr},
+      {1, nullptr},  {2, "F2"},     {8, "F2"},         {9, nullptr},      {10, nullptr},
+      {11, "Alt-X"}, {20, "Alt-X"}, {23, "Shift-F10"}, {37, "Shift-F10"}, {46, "Alt-A"},
+      {50, "Alt-A"}, {56, "Alt-A"}, {59, "Ctrl-Z"},    {66, "Ctrl-Z"},    {69, "Ctrl-Z"},
+      {70, nullptr}, {80, nullptr}, {0, nullptr},      {81, nullptr},
   };
   for (const Place& p : places) {
     screen::KeyPress got, named;
@@ -389,11 +446,21 @@ TEST(StatusKeys, NamesAreTheKeysTheyName) {
   using screen::charKey;
   using screen::scanKey;
   const std::vector<std::pair<std::string, screen::KeyPress>> names = {
-      {"Esc", charKey(27)},       {"Enter", charKey(13)},      {"F1", scanKey(scan::f1)},
-      {"F2", scanKey(scan::f2)},  {"F10", scanKey(scan::f10)}, {"Shift-F10", scanKey(scan::shiftF10)},
-      {"Shift-F1", scanKey(84)},  {"Alt-X", scanKey(scan::altX)}, {"Alt-A", scanKey(scan::altA)},
-      {"Alt-G", scanKey(scan::altG)}, {"Alt-Q", scanKey(scan::altQ)}, {"Alt-V", scanKey(scan::altV)},
-      {"Ctrl-Z", charKey(26)},    {"Ctrl-Y", charKey(25)},     {"Y", charKey('Y')},
+      {"Esc", charKey(27)},
+      {"Enter", charKey(13)},
+      {"F1", scanKey(scan::f1)},
+      {"F2", scanKey(scan::f2)},
+      {"F10", scanKey(scan::f10)},
+      {"Shift-F10", scanKey(scan::shiftF10)},
+      {"Shift-F1", scanKey(84)},
+      {"Alt-X", scanKey(scan::altX)},
+      {"Alt-A", scanKey(scan::altA)},
+      {"Alt-G", scanKey(scan::altG)},
+      {"Alt-Q", scanKey(scan::altQ)},
+      {"Alt-V", scanKey(scan::altV)},
+      {"Ctrl-Z", charKey(26)},
+      {"Ctrl-Y", charKey(25)},
+      {"Y", charKey('Y')},
       {"N", charKey('N')},
   };
   for (const auto& [name, key] : names) {

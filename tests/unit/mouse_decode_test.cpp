@@ -32,8 +32,8 @@ std::string describe(const Keys& keys) {
     } else {
       const MouseReport& m = k.mouse;
       out += "mouse b" + std::to_string(int(m.button)) + (m.release ? " up" : " down") + " m" +
-             std::to_string(m.modifiers) + " " + std::to_string(m.x) + "," +
-             std::to_string(m.y) + "; ";
+             std::to_string(m.modifiers) + " " + std::to_string(m.x) + "," + std::to_string(m.y) +
+             "; ";
     }
   }
   return out;
@@ -88,27 +88,29 @@ TEST(MouseDecode, ReportsGiveTheirButtonPlaceAndModifiers) {
       {E + "[M" + "\x60\x2a\x2b", {report(Button::wheelUp, 10, 11)}},
       {E + "[M" + "\x20\xff\xff", {report(Button::left, 223, 223)}},
   };
-  for (const Case& c : cases) EXPECT_EQ(describe(decodeAll(c.bytes)), describe(c.keys)) << c.bytes.substr(1);
+  for (const Case& c : cases)
+    EXPECT_EQ(describe(decodeAll(c.bytes)), describe(c.keys)) << c.bytes.substr(1);
 }
 
 TEST(MouseDecode, MalformedReportsAreDroppedAndNeverType) {
   const std::vector<Case> cases = {
-      {E + "[<0;5M" + "a", {charKey('a')}},            // two numbers
-      {E + "[<0;5;1;2M" + "a", {charKey('a')}},        // four
-      {E + "[<0;;1M" + "a", {charKey('a')}},           // an empty one
+      {E + "[<0;5M" + "a", {charKey('a')}},     // two numbers
+      {E + "[<0;5;1;2M" + "a", {charKey('a')}}, // four
+      {E + "[<0;;1M" + "a", {charKey('a')}},    // an empty one
       {E + "[<;5;1M" + "a", {charKey('a')}},
-      {E + "[<0;0;1M" + "a", {charKey('a')}},          // a place of 0
-      {E + "[<0;5;1X" + "a", {charKey('a')}},          // no M or m at the end
-      {E + "[<0:5:1M" + "a", {charKey('a')}},          // colons
+      {E + "[<0;0;1M" + "a", {charKey('a')}}, // a place of 0
+      {E + "[<0;5;1X" + "a", {charKey('a')}}, // no M or m at the end
+      {E + "[<0:5:1M" + "a", {charKey('a')}}, // colons
       {E + "[<0;5;1<M" + "a", {charKey('a')}},
       {E + "[<M" + "a", {charKey('a')}},
-      {E + "[<0;123456;1M" + "a", {charKey('a')}},     // longer than any report: dropped as it comes
-      {E + "[<0;5" + E + "OQ", {scanKey(60)}},         // cut off by the next key
-      {E + "[<0;5\r", {charKey(13)}},                   // ... or a control key
+      {E + "[<0;123456;1M" + "a", {charKey('a')}}, // longer than any report: dropped as it comes
+      {E + "[<0;5" + E + "OQ", {scanKey(60)}},     // cut off by the next key
+      {E + "[<0;5\r", {charKey(13)}},              // ... or a control key
       {E + "[M" + "\x20\x20\x21" + "a", {charKey('a')}}, // column 0 in the X10 form
       {E + "[M" + "\x1f\x21\x21" + "a", {charKey('a')}}, // a button byte below 32
   };
-  for (const Case& c : cases) EXPECT_EQ(describe(decodeAll(c.bytes)), describe(c.keys)) << c.bytes.substr(1);
+  for (const Case& c : cases)
+    EXPECT_EQ(describe(decodeAll(c.bytes)), describe(c.keys)) << c.bytes.substr(1);
 }
 
 TEST(MouseDecode, ReportsCutAcrossReadsJoinUp) {
@@ -132,9 +134,9 @@ TEST(MouseDecode, ReportsBetweenKeysInOneRead) {
   vt::keys::Decoder d;
   Keys out;
   vt::keys::feed(d, "v" + E + "[<0;5;1M" + E + "[<0;5;1m" + E + "OQ" + E + "[<64;1;1M" + "x", out);
-  EXPECT_EQ(describe(out), describe({charKey('v'), report(Button::left, 5, 1),
-                                     report(Button::left, 5, 1, true), scanKey(60),
-                                     report(Button::wheelUp, 1, 1), charKey('x')}));
+  EXPECT_EQ(describe(out),
+            describe({charKey('v'), report(Button::left, 5, 1), report(Button::left, 5, 1, true),
+                      scanKey(60), report(Button::wheelUp, 1, 1), charKey('x')}));
   EXPECT_FALSE(vt::keys::waitingForMore(d));
 }
 
@@ -157,11 +159,18 @@ TEST(MouseMode, AskedOfTerminalsThatReportTheMouse) {
     bool asked;
   };
   const Terminal terminals[] = {
-      {"xterm-256color", plain, true}, {"tmux-256color", plain, true},
-      {"screen.xterm-256color", plain, true}, {"rxvt-unicode-256color", plain, true},
-      {"alacritty", plain, true}, {"foot", plain, true}, {"xterm-kitty", plain, true},
-      {"linux", plain, false}, {"vt100", plain, false}, {"dumb", plain, false},
-      {"vt220", withKmous, true}, {"linux", withKmous, true},
+      {"xterm-256color", plain, true},
+      {"tmux-256color", plain, true},
+      {"screen.xterm-256color", plain, true},
+      {"rxvt-unicode-256color", plain, true},
+      {"alacritty", plain, true},
+      {"foot", plain, true},
+      {"xterm-kitty", plain, true},
+      {"linux", plain, false},
+      {"vt100", plain, false},
+      {"dumb", plain, false},
+      {"vt220", withKmous, true},
+      {"linux", withKmous, true},
   };
   for (const Terminal& t : terminals)
     EXPECT_EQ(vt::terminalReportsMouse(t.term, t.caps), t.asked) << t.term;
@@ -182,8 +191,8 @@ TEST(MouseMode, ThePlaceMapsThroughTheOffsetTheCellsAreDrawnAt) {
     int column, row, x, y;
   };
   const Place places[] = {
-      {11, 6, 1, 1},   {90, 30, 80, 25}, {15, 7, 5, 2},
-      {10, 6, 0, 0},   {11, 5, 0, 0},    {91, 10, 0, 0}, {20, 31, 0, 0},
+      {11, 6, 1, 1}, {90, 30, 80, 25}, {15, 7, 5, 2},  {10, 6, 0, 0},
+      {11, 5, 0, 0}, {91, 10, 0, 0},   {20, 31, 0, 0},
   };
   for (const Place& p : places) {
     MouseReport m;
@@ -210,11 +219,11 @@ TEST(MouseMode, TheSecondPressOnTheSameCellInTimeIsADoubleClick) {
   // One timeline: each press judged against the ones before it.
   const Press presses[] = {
       {Button::left, 5, 5, 1000, false, false},
-      {Button::left, 5, 5, 1000, true, false},  // a release changes nothing
-      {Button::left, 5, 5, 1400, false, true},  // 400 ms: still a double click
-      {Button::left, 5, 5, 1500, false, false}, // a third press starts afresh
-      {Button::left, 5, 5, 1901, false, false}, // 401 ms: too late
-      {Button::left, 6, 5, 2000, false, false}, // another cell
+      {Button::left, 5, 5, 1000, true, false},   // a release changes nothing
+      {Button::left, 5, 5, 1400, false, true},   // 400 ms: still a double click
+      {Button::left, 5, 5, 1500, false, false},  // a third press starts afresh
+      {Button::left, 5, 5, 1901, false, false},  // 401 ms: too late
+      {Button::left, 6, 5, 2000, false, false},  // another cell
       {Button::right, 6, 5, 2100, false, false}, // another button
       {Button::left, 6, 5, 2200, false, false},
       {Button::wheelDown, 6, 5, 2250, false, false}, // the wheel is no press

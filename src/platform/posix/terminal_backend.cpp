@@ -81,8 +81,8 @@ struct Switches {
     return attributes.on + alternateScreen.on + meta.on + keypad.on + cursor.on + mouse.on;
   }
   std::string allOff() const {
-    return mouse.off + attributes.off + cursor.off + keypad.off + alternateScreen.off +
-           meta.off + cursorShape.off + clearOnExit.off;
+    return mouse.off + attributes.off + cursor.off + keypad.off + alternateScreen.off + meta.off +
+           cursorShape.off + clearOnExit.off;
   }
 };
 
