@@ -13,6 +13,7 @@
 #include "roster/roster.h"
 #include "roster/titles.h"
 #include "screen/console.h"
+#include "screen/message_box.h"
 #include "screen/toolkit.h"
 #include "screen/window.h"
 #include "sheet/character_list.h"
@@ -35,24 +36,6 @@ constexpr char bell = 7;
 // The menu line, drawn once on row 1: a click on one of its words is the word's letter.
 constexpr std::string_view menuLine = "    View/Edit    Restore    Quit";
 
-// A question's answer as a click gives it: the Y or N of "(Y/N)" in the question written
-// from the top-left of the current window, the status line's keys, or Esc outside the box.
-// 0 for a click that answers nothing.
-uint8_t clickedAnswer(std::string_view question) {
-  const screen::MouseReport& m = screen::lastMouse();
-  if (!screen::isLeftClick(m)) return 0;
-  const screen::Rect& box = screen::console().currentWindow;
-  if (screen::KeyPress named; m.y == screen::screenHeight && screen::statusKeyAt(m.x, named))
-    return named.ch;
-  if (!screen::clickIn(m, box, 1)) return screen::keyEsc;
-  const std::size_t choices = question.find("(Y/N)");
-  if (choices == std::string_view::npos || m.y != box.top) return 0;
-  const int column = m.x - box.left;
-  if (column == int(choices) + 1) return keyY;
-  if (column == int(choices) + 3) return keyN;
-  return 0;
-}
-
 // Reads keys until Y, N or Esc; an extended key counts by its scan code. `question` is
 // the text of the box, for a click on its "(Y/N)".
 uint8_t readAnswer(std::string_view question) {
@@ -60,7 +43,7 @@ uint8_t readAnswer(std::string_view question) {
     uint8_t key = screen::getKey();
     if (key == 0) {
       key = screen::getKey();
-      if (key == screen::scan::mouse) key = clickedAnswer(question);
+      if (key == screen::scan::mouse) key = screen::clickedAnswer(question);
     }
     key = screen::upperKey(key);
     if (key == keyY || key == keyN || key == screen::keyEsc) return key;

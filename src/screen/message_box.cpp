@@ -27,4 +27,18 @@ void showError(std::string_view message) {
   popWindow();
 }
 
+uint8_t clickedAnswer(std::string_view question) {
+  const MouseReport& m = lastMouse();
+  if (!isLeftClick(m)) return 0;
+  const Rect& box = console().currentWindow;
+  if (KeyPress named; m.y == screenHeight && statusKeyAt(m.x, named)) return named.ch;
+  if (!clickIn(m, box, 1)) return keyEsc;
+  const std::size_t choices = question.find("(Y/N)");
+  if (choices == std::string_view::npos || m.y != box.top) return 0;
+  const int column = m.x - box.left;
+  if (column == int(choices) + 1) return 'Y';
+  if (column == int(choices) + 3) return 'N';
+  return 0;
+}
+
 } // namespace screen

@@ -2,6 +2,8 @@
 // rectangles, window-clipped runs. No cursor output rules and no terminal here.
 #include "screen/toolkit.h"
 
+#include <utility>
+
 #include "screen/colours.h"
 #include "screen/console.h"
 
@@ -83,6 +85,14 @@ bool keyNamed(std::string_view name, KeyPress& key) {
     }
     return n >= 1 && n <= 10 ? n : 0;
   };
+  static constexpr std::pair<std::string_view, uint8_t> moves[] = {
+      {"Ins", scan::insert}, {"Del", scan::del},   {"Home", scan::home},
+      {"End", scan::end},    {"PgUp", scan::pgUp}, {"PgDn", scan::pgDn}};
+  for (const auto& [moveName, code] : moves)
+    if (name == moveName) {
+      key = scanKey(code);
+      return true;
+    }
   if (name == "Esc")
     key = charKey(keyEsc);
   else if (name == "Enter")

@@ -17,7 +17,8 @@ void showStatus(std::string_view text);
 // False where no entry lies, or its name is no key keyNamed knows.
 bool statusKeyAt(int x, KeyPress& key);
 // The key a name such as the status line and the help show stands for: "Esc", "Enter",
-// "F1".."F10", "Shift-F1".."Shift-F10", "Alt-" or "Ctrl-" and a letter, a letter alone.
+// "F1".."F10", "Shift-F1".."Shift-F10", "Alt-" or "Ctrl-" and a letter, a letter alone,
+// "Ins", "Del", "Home", "End", "PgUp", "PgDn".
 bool keyNamed(std::string_view name, KeyPress& key);
 void paintAttr(int x1, int y1, int x2, int y2, int fg, int bg);
 void fastWrite(int x, int y, std::string_view text, uint8_t attr);

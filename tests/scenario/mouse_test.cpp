@@ -37,6 +37,8 @@ constexpr int raceListX = 35, firstRaceRow = 7; // the race box's inside is (31,
 constexpr int questionRow = 6, yesX = 38,
               noX = 40;             // " ROSTER.CHR not saved. Save? (Y/N)" from (8,6)
 constexpr int farX = 70, farY = 20; // outside every dialog
+constexpr int characterListRow = 6; // F3's first line, under its heading
+constexpr int deleteRow = 12, deleteYesX = 45; // " Delete Bo? (Y/N)" from (32,12)
 
 class Mouse : public ::testing::Test {
 protected:
@@ -357,6 +359,25 @@ TEST_F(Mouse, ClicksThatChangeTheRosterWriteWhatTheirKeysWould) {
       {"the level line opens the number entry",
        [](ScriptedBackend& b) { b.ch('v').click(sheetX, levelRow).text("12").enter(); },
        [](ScriptedBackend& b) { b.ch('v').ch('l').text("12").enter(); }},
+      {"the character list: a double click on a line opens the sheet on it",
+       [](ScriptedBackend& b) {
+         b.scan(scan::f3)
+             .doubleClick(20, characterListRow + 1)
+             .click(sheetX, levelRow)
+             .text("7")
+             .enter();
+       },
+       [](ScriptedBackend& b) {
+         b.scan(scan::f3).scan(scan::down).enter().ch('l').text("7").enter();
+       }},
+      {"the character list: Del on its status line, then Y in the question",
+       [](ScriptedBackend& b) {
+         b.scan(scan::f3)
+             .click(20, characterListRow + 1)
+             .click(35, statusRow)
+             .click(deleteYesX, deleteRow);
+       },
+       [](ScriptedBackend& b) { b.scan(scan::f3).scan(scan::down).scan(scan::del).ch('y'); }},
       {"Restore on the menu line", [](ScriptedBackend& b) { b.click(restoreX, menuRow); },
        [](ScriptedBackend& b) { b.ch('r'); }},
   };
@@ -462,13 +483,17 @@ TEST(StatusKeys, NamesAreTheKeysTheyName) {
       {"Ctrl-Y", charKey(25)},
       {"Y", charKey('Y')},
       {"N", charKey('N')},
+      {"Ins", scanKey(scan::insert)},
+      {"Del", scanKey(scan::del)},
+      {"PgUp", scanKey(scan::pgUp)},
+      {"PgDn", scanKey(scan::pgDn)},
   };
   for (const auto& [name, key] : names) {
     screen::KeyPress got;
     EXPECT_TRUE(screen::keyNamed(name, got)) << name;
     EXPECT_EQ(got, key) << name;
   }
-  for (const char* none : {"", "F0", "F11", "F1x", "Alt-1", "Ctrl-", "Shift-X", "PgUp", "YN"}) {
+  for (const char* none : {"", "F0", "F11", "F1x", "Alt-1", "Ctrl-", "Shift-X", "A-Z", "YN"}) {
     screen::KeyPress got;
     EXPECT_FALSE(screen::keyNamed(none, got)) << none;
   }
