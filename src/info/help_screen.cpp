@@ -93,10 +93,10 @@ constexpr std::array<Line, 20> rightLines = {{
 constexpr std::string_view closing = "Any key closes this help";
 // Below both columns, above the closing line: what a click does, and how to turn it off.
 constexpr std::string_view mouseLine =
-    "Mouse: a click does the key under it, right button is Esc; off: --no-mouse";
+    "Mouse: a click is the key under it, right button Esc; off: --no-mouse";
 constexpr int mouseRow = closingRow - 1;
-static_assert(int(mouseLine.size()) <= boxRight - boxLeft - 1,
-              "the mouse line would cut the frame");
+static_assert(int(mouseLine.size()) <= boxRight - boxLeft - 5,
+              "the mouse line would touch the frame");
 
 template <std::size_t n> constexpr bool fits(const std::array<Line, n>& lines, Column column) {
   const int keyWidth = column.keyWidth, width = column.width;

@@ -186,7 +186,7 @@ TEST_F(Mouse, ClicksOnTheScreensAreTheirKeys) {
        },
        [](const Shots& s) {
          EXPECT_NE(rowText(s[0], 1, 1, 80).find("HELP"), std::string::npos);
-         EXPECT_NE(rowText(s[0], 22, 3, 77).find("right button is Esc; off: --no-mouse"),
+         EXPECT_NE(rowText(s[0], 22, 3, 77).find("right button Esc; off: --no-mouse"),
                    std::string::npos);
          EXPECT_EQ(rowText(s[1], 1, 1, 13), "    View/Edit");
          EXPECT_FALSE(sheetOpen(s[1]));
