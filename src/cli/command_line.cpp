@@ -43,6 +43,8 @@ std::string usageText() {
          "                     characters, every slot it does not name emptied\n"
          "      --force        with --import: write even a file that is not a whole\n"
          "                     roster, which cuts it to its records\n"
+         "      --no-mouse     leave the mouse to the terminal (to select and copy\n"
+         "                     text); VANTOR_MOUSE=0 does the same\n"
          "  -h, --help         show this help and exit\n"
          "  -V, --version      show the editor's name and version and exit\n"
          "  --                 end of options: the next argument is FILE, even if it\n"
@@ -51,7 +53,8 @@ std::string usageText() {
          "Options may also follow FILE. In the editor, F1 shows the keys of every screen;\n"
          "F2 saves; Ctrl-Z undoes the last change to the roster and Ctrl-Y redoes it, on\n"
          "the main screen and on the character sheet. Object files (*.ITM) are read\n"
-         "from the roster's directory. More in man vantor.\n"
+         "from the roster's directory. A click does what the key under it does; the\n"
+         "wheel moves a list's bar and the right button is Esc. More in man vantor.\n"
          "\n"
          "Exit status: 0 when all went well, 1 when the roster cannot be used, the JSON\n"
          "document is wrong or the output cannot be written, 2 for an unknown or misused\n"
@@ -88,6 +91,7 @@ int runCommandLine(std::span<const std::string> args, screen::Backend& backend, 
   case Action::edit:
     break;
   }
+  if (options.noMouse) backend.refuseMouse();
   return editor::runEditor(options.files, backend, errors);
 }
 
@@ -107,6 +111,7 @@ int runCommandLine(std::span<const std::string> args, screen::Backend& backend) 
   const Options options = parseOptions(args);
   if (options.action == Action::edit) {
     roster::roster().backupOnSave = options.backup;
+    if (options.noMouse) backend.refuseMouse();
     std::string problem;
     const int status = editor::runEditor(options.files, backend, problem);
     std::fputs(problem.c_str(), stderr);

@@ -78,6 +78,10 @@ Options parseOptions(std::span<const std::string> args) {
       (arg == "--force" ? options.force : options.longList) = true;
       continue;
     }
+    if (arg == "--no-mouse") {
+      options.noMouse = true;
+      continue;
+    }
     const Action action = actionOf(arg);
     if (action == Action::unknownOption) return stop(action, arg);
     if (action == Action::help || action == Action::version) return stop(action);

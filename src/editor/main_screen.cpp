@@ -15,6 +15,7 @@
 #include "roster/roster.h"
 #include "roster/titles.h"
 #include "screen/console.h"
+#include "screen/message_box.h"
 #include "screen/toolkit.h"
 #include "screen/window.h"
 #include "sheet/character_list.h"
@@ -34,11 +35,19 @@ constexpr screen::Colour lettersActive = screen::red, lettersIdle = screen::blac
 constexpr uint8_t ctrlY = 25, ctrlZ = 26;
 constexpr char bell = 7;
 
-// Reads keys until Y, N or Esc; an extended key counts by its scan code.
-uint8_t readAnswer() {
+// The menu line, drawn once on row 1: a click on one of its words is the word's letter.
+constexpr std::string_view menuLine = "    View/Edit    Restore    Quit";
+
+// Reads keys until Y, N or Esc; an extended key counts by its scan code. `question` is
+// the box's line that holds its "(Y/N)", `line` that line's place in the box (0: the first),
+// for a click on them.
+uint8_t readAnswer(std::string_view question, int line = 0) {
   for (;;) {
     uint8_t key = screen::getKey();
-    if (key == 0) key = screen::getKey();
+    if (key == 0) {
+      key = screen::getKey();
+      if (key == screen::scan::mouse) key = screen::clickedAnswer(question, line);
+    }
     key = screen::upperKey(key);
     if (key == keyY || key == keyN || key == screen::keyEsc) return key;
   }
@@ -69,7 +78,7 @@ bool mayOverwrite() {
   screen::openDialog(7, 5, int(text.size()) + 9, 7, "Verify", 1,
                      {&screen::singleFrame, verifyFrame, verifyFrame, screen::dialogAttr});
   screen::writeText(text);
-  const uint8_t answer = readAnswer();
+  const uint8_t answer = readAnswer(text);
   screen::popWindow();
   drawMenuLetters(lettersActive);
   screen::showStatus(roster::mainStatusText);
@@ -89,7 +98,8 @@ bool askVerify(std::span<const std::string> lines, std::string_view status) {
     screen::moveCursor(1, int(i) + 1);
     screen::writeText(lines[i]);
   }
-  const uint8_t answer = readAnswer();
+  const uint8_t answer =
+      lines.empty() ? readAnswer("") : readAnswer(lines.back(), int(lines.size()) - 1);
   screen::popWindow();
   drawMenuLetters(lettersActive);
   screen::showStatus(roster::mainStatusText);
@@ -160,10 +170,29 @@ void runCommand(MainLoop& loop, uint8_t key) {
   }
 }
 
+// A click on a menu word is its letter, on a key the status line or the hint line names
+// that key.
+void answerMouse() {
+  const screen::MouseReport& m = screen::lastMouse();
+  if (!screen::isLeftClick(m)) return;
+  screen::KeyPress key;
+  if (m.y == 1 && m.x <= int(menuLine.size()) && menuLine[std::size_t(m.x - 1)] != ' ') {
+    const std::size_t wordStart = menuLine.find_last_of(' ', std::size_t(m.x - 1)) + 1;
+    screen::pushKey(screen::charKey(uint8_t(menuLine[wordStart])));
+  } else if (m.y == screen::screenHeight && screen::statusKeyAt(m.x, key)) {
+    screen::pushKey(key);
+  } else if (m.y == hintRow) {
+    for (const HintKey& hint : hintKeys())
+      if (m.x >= hint.first && m.x <= hint.last)
+        screen::pushKey(hint.key ? screen::charKey(hint.key) : screen::scanKey(hint.scanCode));
+  }
+}
+
 // Extended keys of the main loop: the Alt letters stand for their commands, the rest
 // act on their own.
 void runExtended(MainLoop& loop, uint8_t scanCode) {
   switch (scanCode) {
+  case screen::scan::mouse: answerMouse(); break;
   case screen::scan::altV: runCommand(loop, 'V'); break;
   case screen::scan::altR: runCommand(loop, 'R'); break;
   case screen::scan::altQ:
@@ -220,7 +249,7 @@ void drawMainScreen() {
   screen::openDialog(1, 1, 80, 25, "", 0,
                      {&screen::singleFrame, screen::attr(screen::black, screen::black),
                       screen::attr(screen::black, screen::black), screen::dialogAttr});
-  screen::writeText("    View/Edit    Restore    Quit");
+  screen::writeText(menuLine);
   drawMenuLetters(lettersActive);
   screen::showStatus(roster::mainStatusText);
   screen::setWindow(1, 2, 80, 24);
@@ -241,10 +270,9 @@ uint8_t verifyQuit() {
   constexpr uint8_t verifyFrame = screen::attr(screen::white, screen::lightGrey);
   screen::openDialog(7, 5, int(name.size()) + 33, 7, "Verify", 1,
                      {&screen::singleFrame, verifyFrame, verifyFrame, screen::dialogAttr});
-  screen::writeText(" ");
-  screen::writeText(name);
-  screen::writeText(" not saved. Save? (Y/N)");
-  const uint8_t key = readAnswer();
+  const std::string question = " " + name + " not saved. Save? (Y/N)";
+  screen::writeText(question);
+  const uint8_t key = readAnswer(question);
   screen::popWindow();
   drawMenuLetters(lettersActive);
   screen::showStatus(roster::mainStatusText);

@@ -91,6 +91,12 @@ constexpr std::array<Line, 20> rightLines = {{
 }};
 
 constexpr std::string_view closing = "Any key closes this help";
+// Below both columns, above the closing line: what a click does, and how to turn it off.
+constexpr std::string_view mouseLine =
+    "Mouse: a click is the key under it, right button Esc; off: --no-mouse";
+constexpr int mouseRow = closingRow - 1;
+static_assert(int(mouseLine.size()) <= boxRight - boxLeft - 5,
+              "the mouse line would touch the frame");
 
 template <std::size_t n> constexpr bool fits(const std::array<Line, n>& lines, Column column) {
   const int keyWidth = column.keyWidth, width = column.width;
@@ -114,8 +120,8 @@ template <std::size_t n> constexpr bool fits(const std::array<Line, n>& lines, C
 }
 static_assert(fits(leftLines, left) && fits(rightLines, right),
               "a help line would run into the next column or the frame");
-static_assert(firstRow + int(rightLines.size()) < closingRow &&
-                  firstRow + int(leftLines.size()) < closingRow && closingRow < boxBottom,
+static_assert(firstRow + int(rightLines.size()) <= mouseRow &&
+                  firstRow + int(leftLines.size()) <= mouseRow && closingRow < boxBottom,
               "the help lines would run into the closing line or the frame");
 
 // The first word in red, the rest in black, from column x.
@@ -149,7 +155,9 @@ void showHelp() {
   for (std::size_t i = 0; i < rightLines.size(); ++i) drawLine(right, firstRow + int(i), rightLines[i]);
   const int closingColumn = boxLeft + 1 + (boxRight - boxLeft - 1 - int(closing.size())) / 2;
   screen::putText(closingColumn, closingRow, closing, textColour, background);
-  if (screen::getKey() == 0) screen::getKey(); // an extended key's scan code too
+  const int mouseColumn = boxLeft + 1 + (boxRight - boxLeft - 1 - int(mouseLine.size())) / 2;
+  screen::putText(mouseColumn, mouseRow, mouseLine, textColour, background);
+  screen::waitKeyOrClick(); // an extended key's scan code too
   screen::popWindow();
 }
 

@@ -98,9 +98,17 @@ std::string listRow(const KeyRow& row) {
   return text;
 }
 
+// True once what closes the screen waits: a key, left for the screen below to act on, or a
+// click, used up, since it only closes the screen. The wheel and the rest of a double click
+// are used up and change nothing.
+bool closingInputWaits() {
+  if (!screen::keyWaiting()) return false;
+  screen::MouseReport report;
+  return !screen::takeWaitingMouse(report) || screen::isClosingClick(report);
+}
+
 void waitForKey() {
-  while (!screen::keyWaiting()) {
-  }
+  while (!closingInputWaits()) {}
 }
 
 // Recolours the title's cells where writeCentered put them, clipped to the box so a
@@ -138,7 +146,7 @@ void showTitleScreen() {
   do {
     paintGameTitle(colour);
     colour = (colour + 1) % 16;
-  } while (!screen::keyWaiting());
+  } while (!closingInputWaits());
   screen::popWindow();
 }
 

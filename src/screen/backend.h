@@ -23,6 +23,15 @@ struct Backend {
   // True when a key is ready within timeoutMs; consumes nothing.
   virtual bool keyReady(int timeoutMs) = 0;
   virtual void beep() = 0;
+  // Asked before open: mouse reports are not wanted, and the terminal keeps the mouse for
+  // its own selection. A display that has no mouse ignores it.
+  virtual void refuseMouse() {}
+  // When the next key waiting is a mouse report, takes it into `report` and returns true;
+  // consumes nothing otherwise, and never waits.
+  virtual bool takeWaitingMouse(MouseReport& report) {
+    (void)report;
+    return false;
+  }
   // A display without colours: the program then shows the monochrome cursor shape.
   virtual bool monochrome() const { return false; }
   // A file name as the system gives it, in the encoding of the user's locale, as code

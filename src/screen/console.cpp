@@ -142,13 +142,62 @@ uint8_t getKey() {
     state.pendingScan = false;
     return state.pendingScanCode;
   }
-  if (!state.backend) return keyEsc;
-  presentScreen();
-  const KeyPress key = state.backend->waitKey();
+  KeyPress key;
+  if (state.hasHeldKey) {
+    key = state.heldKey;
+    state.hasHeldKey = false;
+  } else {
+    if (!state.backend) return keyEsc;
+    presentScreen();
+    key = state.backend->waitKey();
+  }
+  if (key.ch == 0 && key.scan == scan::mouse) {
+    const MouseReport& m = key.mouse;
+    if (m.button == MouseReport::Button::right && !m.release) return keyEsc;
+    state.lastMouse = m;
+  }
   if (key.ch != 0) return key.ch;
   state.pendingScan = true;
   state.pendingScanCode = key.scan;
   return 0;
+}
+
+const MouseReport& lastMouse() { return state.lastMouse; }
+
+void pushKey(KeyPress key) {
+  state.heldKey = key;
+  state.hasHeldKey = true;
+}
+
+bool takeWaitingMouse(MouseReport& report) {
+  if (state.pendingScan || !state.backend) return false;
+  if (!state.hasHeldKey) return state.backend->takeWaitingMouse(report);
+  if (state.heldKey.ch != 0 || state.heldKey.scan != scan::mouse) return false;
+  state.hasHeldKey = false;
+  report = state.heldKey.mouse;
+  return true;
+}
+
+bool isClosingClick(const MouseReport& report) {
+  using Button = MouseReport::Button;
+  const bool button = report.button == Button::left || report.button == Button::middle ||
+                      report.button == Button::right;
+  return button && !report.release && !report.doubled;
+}
+
+void waitKeyOrClick() {
+  while (getKey() == 0 && getKey() == scan::mouse && !isClosingClick(lastMouse())) {}
+}
+
+bool isLeftClick(const MouseReport& report) {
+  return report.button == MouseReport::Button::left && !report.release && !report.doubled &&
+         report.x > 0;
+}
+
+bool clickIn(const MouseReport& report, const Rect& area, int margin) {
+  if (report.x < 1 || report.y < 1) return false; // beyond the 80 x 25 screen
+  return report.x >= area.left - margin && report.x <= area.right + margin &&
+         report.y >= area.top - margin && report.y <= area.bottom + margin;
 }
 
 std::string screenText(std::string_view systemText) {
@@ -156,7 +205,7 @@ std::string screenText(std::string_view systemText) {
 }
 
 bool keyWaiting() {
-  if (state.pendingScan) return true;
+  if (state.pendingScan || state.hasHeldKey) return true;
   if (!state.backend) return true;
   presentScreen();
   return state.backend->keyReady(keyPollMs);

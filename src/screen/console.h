@@ -44,6 +44,11 @@ struct ConsoleState {
   bool monochrome = false; // videoSegment
   Backend* backend = nullptr;
   std::vector<SavedWindow> windowStack; // innermost last; only window.cpp pushes and pops
+  // A key taken from the backend but not given out yet: a screen's translation of a
+  // click.
+  bool hasHeldKey = false;
+  KeyPress heldKey{};
+  MouseReport lastMouse{}; // behind the last scan::mouse getKey gave
 };
 
 ConsoleState& console();
@@ -67,8 +72,29 @@ void writeLine(std::string_view text = {});
 
 // Shows everything written so far, then reads one key: a character code, or 0 with the
 // scan code pending for the next call.
+// A mouse report comes as 0 and scan::mouse, the report in lastMouse(); the right button
+// pressed comes as Esc, which everywhere means "back".
 uint8_t getKey();
 bool keyWaiting();
+const MouseReport& lastMouse();
+// Makes `key` the one the next getKey gives: how a screen turns a click into the key it
+// stands for, so that the click then does exactly what the key does.
+void pushKey(KeyPress key);
+// When what waits is a mouse report, takes it into `report` and returns true; a key stays
+// for getKey. For the screens that a key closes and then acts on: a click only closes them.
+bool takeWaitingMouse(MouseReport& report);
+// A left button pressed at a cell; not the second press of a double click, whose first
+// press has done what the click does.
+bool isLeftClick(const MouseReport& report);
+// A press of any button that is not the second of a double click, nor the wheel: what
+// closes a screen that any key closes.
+bool isClosingClick(const MouseReport& report);
+// Reads keys until one that is no mouse report, or a closing click: a screen that any key
+// closes waits with it, so that the wheel or the rest of a double click keeps it open.
+void waitKeyOrClick();
+// Whether the report's cell lies in the rectangle grown by `margin` cells on every side
+// (1: a window and its frame).
+bool clickIn(const MouseReport& report, const Rect& area, int margin = 0);
 // A file name as the system gives it, as code page 437 text through the attached
 // backend (Backend::screenText), or the backend's plain ASCII form when none is attached.
 std::string screenText(std::string_view systemText);

@@ -52,6 +52,18 @@ void typeCharacter(Entry& e, char c) {
   writeText(c);
 }
 
+// A click outside the entry's box cancels it as Esc does; inside it, nothing happens. A
+// key named on the status line is that key.
+void answerMouse() {
+  const MouseReport& m = lastMouse();
+  if (!isLeftClick(m)) return;
+  KeyPress named;
+  if (m.y == screenHeight && statusKeyAt(m.x, named))
+    pushKey(named);
+  else if (!clickIn(m, console().currentWindow, 1))
+    pushKey(charKey(keyEsc));
+}
+
 } // namespace
 
 void readLine(std::string& result, std::string_view initial, uint8_t maxLength) {
@@ -65,7 +77,9 @@ void readLine(std::string& result, std::string_view initial, uint8_t maxLength) 
   for (;;) {
     const uint8_t key = getKey();
     if (key == 0) {
-      if (getKey() == scan::home) clearEntry(e);
+      const uint8_t scanCode = getKey();
+      if (scanCode == scan::home) clearEntry(e);
+      if (scanCode == scan::mouse) answerMouse();
       continue;
     }
     moveToColumn(e.startColumn + int(e.text.size()));

@@ -22,9 +22,23 @@ void showError(std::string_view message) {
   const int x2 = x1 + int(message.size()) + 2;
   openDialog(x1, 11, x2, 13, "ERROR", 1, errorLook);
   writeText(message);
-  if (getKey() == 0) getKey();
+  waitKeyOrClick();
   popWindow();
   popWindow();
+}
+
+uint8_t clickedAnswer(std::string_view question, int line) {
+  const MouseReport& m = lastMouse();
+  if (!isLeftClick(m)) return 0;
+  const Rect& box = console().currentWindow;
+  if (KeyPress named; m.y == screenHeight && statusKeyAt(m.x, named)) return named.ch;
+  if (!clickIn(m, box, 1)) return keyEsc;
+  const std::size_t choices = question.find("(Y/N)");
+  if (choices == std::string_view::npos || m.y != box.top + line) return 0;
+  const int column = m.x - box.left;
+  if (column == int(choices) + 1) return 'Y';
+  if (column == int(choices) + 3) return 'N';
+  return 0;
 }
 
 } // namespace screen

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace screen {
@@ -11,5 +12,11 @@ namespace screen {
 constexpr std::size_t longestError = 76;
 
 void showError(std::string_view message);
+
+// The answer the last click gives a question box whose `question` was written from the
+// left of the current window, `line` rows below its top: 'Y' or 'N' on the Y or N of its
+// "(Y/N)", the key the status line names under it, Esc outside the box; 0 for any other
+// click.
+uint8_t clickedAnswer(std::string_view question, int line = 0);
 
 } // namespace screen

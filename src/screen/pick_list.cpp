@@ -29,6 +29,7 @@ struct List {
   int16_t& top;
   const EndingKeys& ending;
   bool pageRedraw = false;
+  int clickedItem = 0; // the entry the last click put the bar on, while the bar stays there
   int lastVisible() const { return top + rows - 1; }
   int lineOf(int item) const { return window.top + item - top; }
 };
@@ -169,16 +170,54 @@ constexpr MoveKey moveKeys[] = {
 
 bool isFunctionKey(uint8_t s) { return s >= scan::f1 && s <= scan::f10; }
 
+// A click on an entry puts the bar there, and a second click on it (or the second press of
+// a double click) chooses it; a click outside the box leaves as Esc does; a wheel notch
+// moves the bar one line. Returns the key that ends the call, or 0. The second press of a
+// double click whose first press was not in this list (it opened the list) does nothing.
+uint16_t answerMouse(List& list) {
+  using Button = MouseReport::Button;
+  const MouseReport& m = lastMouse();
+  if (m.release) return 0;
+  if (m.button == Button::wheelUp || m.button == Button::wheelDown) {
+    if (list.count == 0) return 0;
+    (m.button == Button::wheelUp ? moveUp : moveDown)(list);
+    list.clickedItem = 0;
+    return 0;
+  }
+  const int clicked = list.top + (m.y - list.window.top);
+  const bool onArmedBar = list.clickedItem != 0 && clicked == list.clickedItem &&
+                          clicked == list.selected && clickIn(m, list.window);
+  if (m.button == Button::left && m.doubled) return onArmedBar ? keyEnter : 0;
+  if (!isLeftClick(m)) return 0;
+  if (KeyPress named; m.y == screenHeight && statusKeyAt(m.x, named)) {
+    pushKey(named); // the status line's key, read next as if typed
+    return 0;
+  }
+  if (!clickIn(m, list.window, 1)) return keyEsc;
+  if (!clickIn(m, list.window) || clicked > list.lastVisible() || clicked > list.count) return 0;
+  if (onArmedBar) return keyEnter;
+  if (clicked != list.selected) unmark(list);
+  list.selected = int16_t(clicked);
+  list.clickedItem = clicked;
+  return 0;
+}
+
 // Reads one key; returns the key that ends the call, or 0 when the call goes on.
 uint16_t readKey(List& list) {
   const uint8_t c = getKey();
   if (c != 0) return c <= lastControlKey || list.ending.characters ? c : 0;
   const uint8_t s = getKey();
+  list.pageRedraw = false;
+  if (s == scan::mouse) {
+    const uint16_t key = answerMouse(list);
+    if (list.pageRedraw) drawPage(list);
+    return key;
+  }
   const auto& extra = list.ending.scanCodes;
   if (isFunctionKey(s) || std::find(extra.begin(), extra.end(), s) != extra.end())
     return uint16_t(256 + s);
   if (list.count == 0) return 0;
-  list.pageRedraw = false;
+  list.clickedItem = 0; // a key moves the bar, or could have
   const auto* row = std::find_if(std::begin(moveKeys), std::end(moveKeys),
                                  [s](const MoveKey& k) { return k.scanCode == s; });
   if (row != std::end(moveKeys)) row->action(list);

@@ -33,10 +33,26 @@ struct Cursor {
   bool monochromeShape = false; // underline at the bottom of a 14-line cell
 };
 
-// A key press: a character code 1..255, or (ch == 0) an extended key's scan code.
+// A mouse report: a button pressed or let go, or a wheel notch, at a cell of the 80 x 25
+// screen (absolute, 1-based; 0 and 0 when it lies outside the screen).
+struct MouseReport {
+  enum class Button : uint8_t { left, middle, right, wheelUp, wheelDown, other };
+  Button button = Button::left;
+  bool release = false;
+  uint8_t modifiers = 0; // Shift 1 | Alt 2 | Ctrl 4, as the terminal reports them
+  int x = 0, y = 0;
+  // The second press of a double click: the first one has already done what a click
+  // does, so only a screen that waits for it (a pick list) acts on this one.
+  bool doubled = false;
+  bool operator==(const MouseReport&) const = default;
+};
+
+// A key press: a character code 1..255, or (ch == 0) an extended key's scan code. A mouse
+// report arrives as the extended key scan::mouse, the report beside it.
 struct KeyPress {
   uint8_t ch = 0;
   uint8_t scan = 0;
+  MouseReport mouse{};
   bool operator==(const KeyPress&) const = default;
 };
 
@@ -53,6 +69,10 @@ constexpr uint8_t home = 71, up = 72, pgUp = 73, left = 75, right = 77, end = 79
                   pgDn = 81, insert = 82, del = 83;
 constexpr uint8_t ctrlPgDn = 118, ctrlPgUp = 132;
 constexpr uint8_t altQ = 16, altR = 19, altA = 30, altG = 34, altX = 45, altV = 47;
+// No key has it: a mouse report, read with screen::lastMouse().
+constexpr uint8_t mouse = 255;
 } // namespace scan
+
+inline KeyPress mouseKey(MouseReport report) { return KeyPress{0, scan::mouse, report}; }
 
 } // namespace screen

@@ -2,6 +2,8 @@
 // rectangles, window-clipped runs. No cursor output rules and no terminal here.
 #include "screen/toolkit.h"
 
+#include <utility>
+
 #include "screen/colours.h"
 #include "screen/console.h"
 
@@ -64,6 +66,72 @@ void showStatus(std::string_view text) {
   }
   for (int column = int(text.size()) - hidden + 1; column <= screenWidth; ++column)
     putText(column, 25, " ", black, lightGrey);
+}
+
+bool keyNamed(std::string_view name, KeyPress& key) {
+  static constexpr std::string_view altRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+  static constexpr uint8_t altRowScan[] = {16, 30, 44};
+  const auto letterOf = [](std::string_view s) -> int {
+    return s.size() == 1 && upperKey(uint8_t(s[0])) >= 'A' && upperKey(uint8_t(s[0])) <= 'Z'
+               ? upperKey(uint8_t(s[0]))
+               : 0;
+  };
+  const auto functionNumber = [](std::string_view s) -> int {
+    if (s.size() < 2 || s.size() > 3 || s[0] != 'F') return 0;
+    int n = 0;
+    for (char c : s.substr(1)) {
+      if (c < '0' || c > '9') return 0;
+      n = n * 10 + (c - '0');
+    }
+    return n >= 1 && n <= 10 ? n : 0;
+  };
+  static constexpr std::pair<std::string_view, uint8_t> moves[] = {
+      {"Ins", scan::insert}, {"Del", scan::del},   {"Home", scan::home},
+      {"End", scan::end},    {"PgUp", scan::pgUp}, {"PgDn", scan::pgDn}};
+  for (const auto& [moveName, code] : moves)
+    if (name == moveName) {
+      key = scanKey(code);
+      return true;
+    }
+  if (name == "Esc")
+    key = charKey(keyEsc);
+  else if (name == "Enter")
+    key = charKey(keyEnter);
+  else if (const int n = functionNumber(name))
+    key = scanKey(uint8_t(scan::f1 + n - 1));
+  else if (name.starts_with("Shift-") && functionNumber(name.substr(6)))
+    key = scanKey(uint8_t(84 + functionNumber(name.substr(6)) - 1));
+  else if (name.starts_with("Ctrl-") && letterOf(name.substr(5)))
+    key = charKey(uint8_t(letterOf(name.substr(5)) - 'A' + 1));
+  else if (name.starts_with("Alt-") && letterOf(name.substr(4))) {
+    const char letter = char(letterOf(name.substr(4)));
+    for (int row = 0; row < 3; ++row)
+      if (const std::size_t i = altRows[row].find(letter); i != std::string_view::npos)
+        key = scanKey(uint8_t(altRowScan[row] + i));
+  } else if (letterOf(name))
+    key = charKey(uint8_t(letterOf(name)));
+  else
+    return false;
+  return true;
+}
+
+bool statusKeyAt(int x, KeyPress& key) {
+  if (x < 1 || x > screenWidth) return false;
+  const auto cell = [](int column) { return console().cells[cellIndex(column, screenHeight)]; };
+  const auto highlighted = [&](int column) { return (cell(column).attr & foregroundBits) == red; };
+  // Back from x to the start of the name the entry belongs to.
+  const auto blank = [&](int column) {
+    return column >= 1 && column <= screenWidth && cell(column).ch == ' ';
+  };
+  int start = x;
+  for (; start >= 1 && !highlighted(start); --start)
+    if (blank(start) && (blank(start - 1) || (start == x && blank(start + 1)))) return false;
+  if (start < 1) return false;
+  while (start > 1 && highlighted(start - 1)) --start;
+  std::string name;
+  for (int column = start; column <= screenWidth && highlighted(column); ++column)
+    name.push_back(char(cell(column).ch));
+  return keyNamed(name, key);
 }
 
 void paintAttr(int x1, int y1, int x2, int y2, int fg, int bg) {

@@ -148,10 +148,12 @@ int copyCharacter(int from) {
 }
 
 // Y, N or Esc, as the quit question takes them: an extended key counts by its scan code.
-uint8_t readAnswer() {
+// `question` is the box's text, for a click on its "(Y/N)".
+uint8_t readAnswer(std::string_view question) {
   for (;;) {
     uint8_t key = screen::getKey();
     if (key == 0) key = screen::getKey();
+    if (key == screen::scan::mouse) key = screen::clickedAnswer(question);
     key = screen::upperKey(key);
     if (key == 'Y' || key == 'N' || key == screen::keyEsc) return key;
   }
@@ -169,7 +171,7 @@ bool confirmDelete(int slot) {
   screen::writeText(" Delete ");
   writeRecordText(name);
   screen::writeText("? (Y/N)");
-  const uint8_t answer = readAnswer();
+  const uint8_t answer = readAnswer(" Delete " + name + "? (Y/N)");
   screen::popWindow();
   return answer == 'Y';
 }

@@ -87,10 +87,36 @@ void drawLabels() {
   screen::setForeground(screen::black);
 }
 
+// Where the frame shows the paging keys (absolute), each half standing for its key.
+constexpr int pageKeysColumn = 18, pageKeysRow = 16;
+constexpr std::string_view pageKeys = "PgUp/PgDn";
+
 void openSheet() {
   screen::openDialog(3, 2, 27, 16, "", 1);
   drawLabels();
-  screen::putText(18, 16, "PgUp/PgDn", screen::black, screen::lightGrey);
+  screen::putText(pageKeysColumn, pageKeysRow, pageKeys, screen::black, screen::lightGrey);
+}
+
+// A click on a labelled line is that line's letter, on PgUp or PgDn in the frame that
+// key, on a key the status line names that key.
+void answerMouse() {
+  const screen::MouseReport& m = screen::lastMouse();
+  if (!screen::isLeftClick(m)) return;
+  const screen::Rect& window = screen::console().currentWindow;
+  screen::KeyPress key;
+  const int line = m.y - window.top; // 0-based, as drawLabels writes sheetLines
+  if (screen::clickIn(m, window) && line < int(sheetLines.size())) {
+    const SheetLine& clicked = sheetLines[std::size_t(line)];
+    screen::pushKey(
+        screen::charKey(screen::upperKey(uint8_t(clicked.label[clicked.hotPosition - 1]))));
+  } else if (m.y == pageKeysRow && m.x >= pageKeysColumn &&
+             m.x < pageKeysColumn + int(pageKeys.size())) {
+    const int at = m.x - pageKeysColumn, slash = int(pageKeys.find('/'));
+    if (at != slash)
+      screen::pushKey(screen::scanKey(at < slash ? screen::scan::pgUp : screen::scan::pgDn));
+  } else if (m.y == screen::screenHeight && screen::statusKeyAt(m.x, key)) {
+    screen::pushKey(key);
+  }
 }
 
 // Steps through the slots in one direction, wrapping, to the next occupied one. Gives up
@@ -180,6 +206,7 @@ void editCharacterSheet(void (*showHelp)(), void (*save)()) {
       if (scanCode == screen::scan::f1 && showHelp) showHelp();
       if (scanCode == screen::scan::f3) chooseCharacter(showHelp);
       if (scanCode == screen::scan::f2 && save) save();
+      if (scanCode == screen::scan::mouse) answerMouse();
     } else if (!runHistoryKey(key)) {
       runCommandKey(key);
     }

@@ -220,6 +220,77 @@ Decoded lookUp(std::string_view sequence, std::size_t examined) {
   return {Step::key, found->second, sequence.size(), examined};
 }
 
+// The button byte both mouse forms share: the button in its low two bits (3: let go, in
+// the X10 form), Shift 4, Alt 8, Ctrl 16, motion 32, the wheel 64, further buttons 128.
+screen::MouseReport mouseReport(int code, int column, int row, bool release) {
+  using Button = screen::MouseReport::Button;
+  screen::MouseReport m;
+  m.modifiers = uint8_t(((code & 4) ? 1 : 0) | ((code & 8) ? 2 : 0) | ((code & 16) ? 4 : 0));
+  m.x = column;
+  m.y = row;
+  m.release = release;
+  const int low = code & 3;
+  if (code & (32 | 128))
+    m.button = Button::other; // a drag or a button past the fifth: no screen acts on it
+  else if (code & 64)
+    m.button = low == 0 ? Button::wheelUp : low == 1 ? Button::wheelDown : Button::other;
+  else if (low == 3) {
+    m.button = Button::other; // the X10 form does not say which button was let go
+    m.release = true;
+  } else
+    m.button = low == 0 ? Button::left : low == 1 ? Button::middle : Button::right;
+  return m;
+}
+
+// The longest SGR mouse report taken whole: three numbers of up to five digits, a
+// terminal far wider than any screen. Anything longer is dropped as it arrives.
+constexpr std::size_t longestMouseReport = 3 + 3 * 5 + 2 + 1;
+
+// "CSI < b ; x ; y M" (pressed) or "... m" (let go): exactly three decimal numbers of up
+// to five digits, the place 1-based. A report malformed in any way is dropped whole, never typed.
+Decoded decodeSgrMouse(std::string_view b, bool final) {
+  SequencePart part = SequencePart::csiParameters;
+  for (std::size_t i = 3; i < b.size(); ++i) {
+    if (i == longestMouseReport) return {Step::overlong, {}, i, i, part};
+    switch (advance(part, uint8_t(b[i]))) {
+    case Role::inside: continue;
+    case Role::foreign: return ignoredOf(i, i + 1);
+    case Role::final: break;
+    }
+    const char last = b[i];
+    int numbers[3] = {0, 0, 0};
+    int count = 0, digits = 0;
+    for (std::size_t k = 3; k < i; ++k) {
+      const char c = b[k];
+      if (c >= '0' && c <= '9' && digits < 5) {
+        numbers[count] = numbers[count] * 10 + (c - '0');
+        ++digits;
+      } else if (c == ';' && digits > 0 && count < 2) {
+        ++count;
+        digits = 0;
+      } else {
+        return ignoredOf(i + 1, i + 1);
+      }
+    }
+    const bool wellFormed = digits > 0 && count == 2 && numbers[1] >= 1 && numbers[2] >= 1;
+    if (!wellFormed || (last != 'M' && last != 'm')) return ignoredOf(i + 1, i + 1);
+    return keyOf(screen::mouseKey(mouseReport(numbers[0], numbers[1], numbers[2], last == 'm')),
+                 i + 1);
+  }
+  return final ? ignoredOf(b.size(), b.size()) : incomplete(b.size());
+}
+
+// "CSI M" and three bytes, each 32 more than its value (the place 1-based): what a
+// terminal that knows mode 1000 but not 1006 sends. Taken whole, so that its bytes never
+// type; one below 33 for the place cannot be a report, and all six are dropped.
+Decoded decodeX10Mouse(std::string_view b, bool final) {
+  constexpr std::size_t length = 6;
+  if (b.size() < length) return final ? ignoredOf(b.size(), b.size()) : incomplete(b.size());
+  const int code = uint8_t(b[3]) - 32, column = uint8_t(b[4]) - 32, row = uint8_t(b[5]) - 32;
+  if (code < 0 || column < 1 || row < 1) return ignoredOf(length, length);
+  return keyOf(screen::mouseKey(mouseReport(code, column, row, false)), length);
+}
+
 // A CSI or SS3 sequence at the start of b. Never looks further than the longest key: a
 // sequence that goes on past it cannot be a key, and is dropped without keeping its
 // bytes, however long it grows.
@@ -231,6 +302,8 @@ Decoded decodeSequence(std::string_view b, bool final) {
     if (last >= 0x40 && last <= 0x7E) return lookUp(b.substr(0, 4), 4);
     return ignoredOf(3, 4);
   }
+  if (b[1] == '[' && b.size() > 2 && b[2] == '<') return decodeSgrMouse(b, final);
+  if (b[1] == '[' && b.size() > 2 && b[2] == 'M') return decodeX10Mouse(b, final);
   SequencePart part = b[1] == 'O' ? SequencePart::ss3Parameters : SequencePart::csiParameters;
   const std::size_t limit = longestSequence();
   for (std::size_t i = 2; i < b.size(); ++i) {

@@ -15,6 +15,7 @@ enum class Cap : std::size_t {
   cup, hpa, vpa, cuf, cub, cud, cuu, cuf1, cub1, cud1, cuu1, cr, clear, el, ech, rep,
   sgr0, bold, dim, rev, smul, blink, setaf, setab, smacs, rmacs, enacs, acsc,
   civis, cnorm, smcup, rmcup, Ss, Se, smkx, rmkx, bel,
+  kmous, // read only to know the terminal reports the mouse
   count
 };
 // clang-format on

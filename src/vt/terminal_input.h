@@ -52,6 +52,7 @@ public:
   bool hasKey() const { return !queue_.empty(); }
   // The oldest queued key; only when hasKey().
   screen::KeyPress takeKey();
+  const screen::KeyPress& nextKey() const { return queue_.front(); }
 
 private:
   void admitAll(const std::vector<screen::KeyPress>& decoded);

@@ -50,6 +50,15 @@ screen::KeyPress ScriptedBackend::waitKey() {
   return k;
 }
 
+bool ScriptedBackend::takeWaitingMouse(screen::MouseReport& report) {
+  if (script_.empty() || script_.front().action || script_.front().polls > 0) return false;
+  const screen::KeyPress& k = script_.front().key;
+  if (k.ch != 0 || k.scan != screen::scan::mouse) return false;
+  report = k.mouse;
+  script_.pop_front();
+  return true;
+}
+
 bool ScriptedBackend::keyReady(int) {
   ++polls_;
   runActions();

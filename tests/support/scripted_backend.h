@@ -24,6 +24,24 @@ public:
   ScriptedBackend& ch(char c) { return key(screen::charKey(uint8_t(c))); }
   ScriptedBackend& scan(uint8_t s) { return key(screen::scanKey(s)); }
   ScriptedBackend& text(std::string_view s);
+  // A mouse report at an absolute cell, as the terminal backend hands it on.
+  ScriptedBackend& mouse(screen::MouseReport::Button button, int x, int y) {
+    screen::MouseReport m;
+    m.button = button;
+    m.x = x;
+    m.y = y;
+    return key(screen::mouseKey(m));
+  }
+  ScriptedBackend& click(int x, int y) { return mouse(screen::MouseReport::Button::left, x, y); }
+  // Both presses of a double click, the second marked as the terminal backend marks it.
+  ScriptedBackend& doubleClick(int x, int y) {
+    click(x, y);
+    screen::MouseReport m;
+    m.x = x;
+    m.y = y;
+    m.doubled = true;
+    return key(screen::mouseKey(m));
+  }
   ScriptedBackend& esc() { return ch(27); }
   ScriptedBackend& enter() { return ch(13); }
   // Runs `action` when the program reaches this point of the script, that is while it
@@ -37,6 +55,8 @@ public:
   screen::KeyPress waitKey() override;
   bool keyReady(int timeoutMs) override;
   void beep() override { ++beeps_; }
+  void refuseMouse() override { mouseRefused_ = true; }
+  bool takeWaitingMouse(screen::MouseReport& report) override;
   bool monochrome() const override { return monochrome_; }
   // As the terminal does it: through the locale the test has set.
   std::string screenText(std::string_view systemText) const override;
@@ -51,6 +71,7 @@ public:
   int beeps() const { return beeps_; }
   bool opened() const { return opened_; }
   bool closed() const { return closed_; }
+  bool mouseRefused() const { return mouseRefused_; }
   std::size_t keysLeft() const { return script_.size(); }
 
 private:
@@ -64,7 +85,7 @@ private:
   screen::TextScreen last_{};
   screen::Cursor cursor_{};
   int presents_ = 0, polls_ = 0, beeps_ = 0;
-  bool monochrome_ = false, opened_ = false, closed_ = false;
+  bool monochrome_ = false, opened_ = false, closed_ = false, mouseRefused_ = false;
   std::string openError_;
 };
 

@@ -318,6 +318,47 @@ test("undo and redo: Ctrl-Z and Ctrl-Y as on the native binary", async () => {
   await page.close();
 });
 
+// A press and release of `button` at a cell of the page's terminal, as a player's mouse
+// gives them.
+async function clickCell(page, x, y, button = "left") {
+  const r = await page.evaluate(() => {
+    const b = document.querySelector("#screen .xterm-screen").getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  await page.mouse.click(r.left + (x - 0.5) * r.width / 80, r.top + (y - 0.5) * r.height / 25,
+    { button });
+  await settle(page);
+}
+
+test("the mouse: View/Edit, the Race line, a race clicked twice, the right button and F2 on the status line save what the keys save", async () => {
+  const native = new Native().start();
+  try {
+    await native.waitForText("Bard's Tale Construction Set");
+    const files = await samplesFor(native);
+    const original = files["ROSTER.CHR"];
+    const page = await openPage(files);
+    await type(page, "Escape");
+    await clickCell(page, 9, 1);
+    await h.waitForText(page, "Name: Aldric");
+    await clickCell(page, 8, 4);
+    await h.waitForText(page, "RACES");
+    await clickCell(page, 35, 9);
+    await clickCell(page, 35, 9);
+    await clickCell(page, 40, 20, "right");
+    await clickCell(page, 5, 25);
+    await native.send("Escape", "v", "r", "Down", "Down", "Enter", "Escape", "F2");
+    await sameScreen(page, native, "after the clicks and the keys");
+    await sameBytes(() => opfsRead(page, "ROSTER.CHR"), () => native.read("ROSTER.CHR"),
+      "the clicks saved what the keys saved");
+    assert.notDeepStrictEqual(Array.from(await opfsRead(page, "ROSTER.CHR")), original,
+      "nothing changed");
+    assert.deepStrictEqual(page.errors, []);
+    await page.close();
+  } finally {
+    native.stop();
+  }
+});
+
 test("the game rewrites the roster: the changed-on-disk question, N keeps theirs, Y overwrites, -b keeps a backup", async () => {
   const native = new Native();
   const original = native.read("ROSTER.CHR");

@@ -30,6 +30,7 @@
 #include "vt/colours.h"
 #include "vt/cp437.h"
 #include "vt/key_table.h"
+#include "vt/mouse_mode.h"
 #include "vt/screen_encoder.h"
 #include "vt/size_notice.h"
 #include "vt/terminal_caps.h"
@@ -74,20 +75,24 @@ struct Switches {
   Pair meta;            // xterm's "meta sends escape" (DECSET 1036) saved and set; restored
   Pair cursorShape;     // the PC's blinking underline, sent whenever the cursor shows; Se
   Pair clearOnExit;     // without an alternate screen the screen is cleared on the way out
+  Pair mouse;           // button reports in the SGR form; off first, so none follows the end
 
   std::string allOn() const {
-    return attributes.on + alternateScreen.on + meta.on + keypad.on + cursor.on;
+    return attributes.on + alternateScreen.on + meta.on + keypad.on + cursor.on + mouse.on;
   }
   std::string allOff() const {
-    return attributes.off + cursor.off + keypad.off + alternateScreen.off + meta.off +
+    return mouse.off + attributes.off + cursor.off + keypad.off + alternateScreen.off + meta.off +
            cursorShape.off + clearOnExit.off;
   }
 };
 
 // The switches for this terminal: xterm's meta mode, so that Alt arrives as Esc and a
-// key; the cursor shape where the terminal can set it and set it back.
-Switches switchesFor(const char* term, const TerminalCaps& caps) {
+// key; the cursor shape where the terminal can set it and set it back; the mouse where the
+// terminal reports it and the user has not turned it off.
+Switches switchesFor(const char* term, const TerminalCaps& caps, bool mouse) {
   Switches s;
+  if (mouse && vt::terminalReportsMouse(term, caps))
+    s.mouse = {std::string(vt::mouseOn), std::string(vt::mouseOff)};
   s.attributes.off = caps[Cap::sgr0];
   s.cursor = {caps[Cap::civis], caps[Cap::cnorm]};
   s.keypad.off = caps[Cap::rmkx];
@@ -135,6 +140,8 @@ struct TerminalBackend::Impl {
   bool isOpen = false;
   bool utf8 = true;
   bool linuxConsole = false;
+  bool mouseWanted = true; // --no-mouse and VANTOR_MOUSE=0 turn it off
+  vt::ClickMemory clicks;
   TerminalCaps caps;
   EncoderSetup setup;
   TerminalState shownState;
@@ -197,6 +204,7 @@ bool TerminalBackend::Impl::start(std::string& error) {
   input = TerminalInput(vt::escapeDelayFrom(std::getenv("ESCDELAY")), utf8);
   input.setAdmit([this](screen::KeyPress& key) { return admit(key); });
   linuxConsole = startsWith(term, "linux");
+  if (!vt::mouseAllowedBy(std::getenv("VANTOR_MOUSE"))) mouseWanted = false;
   if (!switchOn(term, error)) return false;
   measure();
   return true;
@@ -220,7 +228,7 @@ bool TerminalBackend::Impl::switchOn(const char* term, std::string& error) {
     return false;
   }
   setup = makeEncoderSetup(caps, colourMode(), utf8);
-  switches = switchesFor(term, caps);
+  switches = switchesFor(term, caps, mouseWanted);
   setTerminalRestoreText(switches.allOff());
   if (hangUpSave) deferHangUp(true);
   sessionModes = rawModes(userModes); // raw mode, no echo, no newline translation
@@ -359,6 +367,14 @@ void TerminalBackend::Impl::handleResume() {
 // While the notice hides the screen a key would act unseen (save, quit, type into a
 // field): it is refused with a beep instead.
 bool TerminalBackend::Impl::admit(screen::KeyPress& key) {
+  if (key.ch == 0 && key.scan == screen::scan::mouse) {
+    // No screen acts on a button let go; a click on the notice has nothing to act on; a
+    // report the session never asked for (--no-mouse) is not the user's.
+    if (key.mouse.release || tooSmall || switches.mouse.on.empty()) return false;
+    key.mouse = vt::onCells(setup, key.mouse);
+    vt::markDoubleClick(clicks, key.mouse, nowMs());
+    return true;
+  }
   if (tooSmall) {
     ring();
     return false;
@@ -522,6 +538,17 @@ bool TerminalBackend::keyReady(int timeoutMs) {
   Impl& t = *impl_;
   if (!t.isOpen) return true;
   return t.fillQueue(std::max(0, timeoutMs));
+}
+
+void TerminalBackend::refuseMouse() { impl_->mouseWanted = false; }
+
+bool TerminalBackend::takeWaitingMouse(screen::MouseReport& report) {
+  TerminalInput& input = impl_->input;
+  if (!impl_->isOpen || !input.hasKey()) return false;
+  const screen::KeyPress& next = input.nextKey();
+  if (next.ch != 0 || next.scan != screen::scan::mouse) return false;
+  report = input.takeKey().mouse;
+  return true;
 }
 
 void TerminalBackend::beep() {

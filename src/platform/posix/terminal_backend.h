@@ -18,6 +18,8 @@ public:
   screen::KeyPress waitKey() override;
   bool keyReady(int timeoutMs) override;
   void beep() override;
+  void refuseMouse() override;
+  bool takeWaitingMouse(screen::MouseReport& report) override;
   bool monochrome() const override;
   // Through the locale open set (LC_CTYPE from the environment).
   std::string screenText(std::string_view systemText) const override;

@@ -8,11 +8,13 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "vt/colours.h"
 #include "vt/cp437.h"
+#include "vt/mouse_mode.h"
 #include "vt/screen_encoder.h"
 #include "vt/terminal_caps.h"
 #include "vt/terminal_input.h"
@@ -93,6 +95,18 @@ struct WebBackend::Impl {
   bool shownValid = false;
   int cursorVisibility = -1;
   bool cursorShapeSent = false;
+  bool mouseWanted = true; // xterm.js reports the mouse; --no-mouse leaves it to the page
+  vt::ClickMemory clicks;
+
+  // A button let go acts on nothing; a report the page was never asked for is not the
+  // user's. The cells fill the terminal, so the place maps with no offset.
+  bool admit(screen::KeyPress& key) {
+    if (key.ch != 0 || key.scan != screen::scan::mouse) return true;
+    if (key.mouse.release || !mouseWanted) return false;
+    key.mouse = vt::onCells(setup, key.mouse);
+    vt::markDoubleClick(clicks, key.mouse, std::int64_t(emscripten_get_now()));
+    return true;
+  }
 
   void send() {
     if (frame.empty()) return;
@@ -133,6 +147,8 @@ bool WebBackend::open(std::string&) {
   Impl& t = *impl_;
   if (t.isOpen) return true;
   vt::placeCells(t.setup, screen::screenHeight, screen::screenWidth);
+  t.input.setAdmit([&t](screen::KeyPress& key) { return t.admit(key); });
+  if (t.mouseWanted) t.frame += vt::mouseOn; // sent with the first frame
   t.isOpen = true;
   return true;
 }
@@ -140,6 +156,7 @@ bool WebBackend::open(std::string&) {
 void WebBackend::close() {
   Impl& t = *impl_;
   if (!t.isOpen) return;
+  if (t.mouseWanted) t.frame += vt::mouseOff;
   t.frame += t.setup.caps[Cap::sgr0];
   t.frame += t.setup.caps[Cap::cnorm];
   t.frame += t.setup.caps[Cap::Se];
@@ -181,6 +198,17 @@ bool WebBackend::keyReady(int timeoutMs) {
 }
 
 void WebBackend::beep() { hostBeep(); }
+
+void WebBackend::refuseMouse() { impl_->mouseWanted = false; }
+
+bool WebBackend::takeWaitingMouse(screen::MouseReport& report) {
+  vt::TerminalInput& input = impl_->input;
+  if (!input.hasKey()) return false;
+  const screen::KeyPress& next = input.nextKey();
+  if (next.ch != 0 || next.scan != screen::scan::mouse) return false;
+  report = input.takeKey().mouse;
+  return true;
+}
 
 std::string WebBackend::screenText(std::string_view systemText) const {
   std::string out;

@@ -18,6 +18,8 @@ public:
   screen::KeyPress waitKey() override;
   bool keyReady(int timeoutMs) override;
   void beep() override;
+  void refuseMouse() override;
+  bool takeWaitingMouse(screen::MouseReport& report) override;
   // File names come from the page as UTF-8.
   std::string screenText(std::string_view systemText) const override;
 
