@@ -23,6 +23,7 @@ struct Options {
   bool replace = false;     // --replace, with --import: the roster becomes the document
   bool force = false;       // --force: --import writes even a file that is no whole roster
   bool longList = false;    // --long: --list shows every value, a block per character
+  std::string colours;      // --colours=pc|terminal as given; empty when it was not
 };
 
 // args: the arguments after the program name, read in order. Options may stand before

@@ -134,6 +134,7 @@ termios rawModes(termios modes) {
 struct TerminalBackend::Impl {
   bool isOpen = false;
   bool utf8 = true;
+  vt::ColourChoice colourChoice = vt::ColourChoice::pc;
   bool linuxConsole = false;
   TerminalCaps caps;
   EncoderSetup setup;
@@ -159,7 +160,7 @@ struct TerminalBackend::Impl {
   bool start(std::string& error);
   bool switchOn(const char* term, std::string& error);
   void switchOff();
-  ColourMode colourMode() const;
+  ColourMode colourMode(const char* term) const;
   void measure();
   void draw(const screen::TextScreen& next);
   void drawNotice();
@@ -202,10 +203,15 @@ bool TerminalBackend::Impl::start(std::string& error) {
   return true;
 }
 
-// NO_COLOR: monochrome, so that no colour sequence is ever sent.
-ColourMode TerminalBackend::Impl::colourMode() const {
+// NO_COLOR: monochrome, so that no colour sequence is ever sent. COLORTERM is passed on
+// into GNU screen, which shows no 24-bit colour: there it counts for nothing.
+ColourMode TerminalBackend::Impl::colourMode(const char* term) const {
   const bool hasColours = caps.colours > 0 && caps.has(Cap::setaf) && caps.has(Cap::setab);
-  return vt::chooseColourMode(hasColours, caps.colours, caps.pairs, std::getenv("NO_COLOR"));
+  const ColourMode theme =
+      vt::chooseColourMode(hasColours, caps.colours, caps.pairs, std::getenv("NO_COLOR"));
+  const bool direct = caps.directColour || (!startsWith(term, "screen") &&
+                                            vt::colorTermIsDirect(std::getenv("COLORTERM")));
+  return vt::withColourChoice(theme, caps.colours, direct, colourChoice);
 }
 
 // Switches the session on, step by step; switchOff gives back each step in turn. Nothing
@@ -219,7 +225,7 @@ bool TerminalBackend::Impl::switchOn(const char* term, std::string& error) {
     if (error.empty()) error = "needs a terminal (its modes cannot be read)";
     return false;
   }
-  setup = makeEncoderSetup(caps, colourMode(), utf8);
+  setup = makeEncoderSetup(caps, colourMode(term), utf8);
   switches = switchesFor(term, caps);
   setTerminalRestoreText(switches.allOff());
   if (hangUpSave) deferHangUp(true);
@@ -484,7 +490,11 @@ void TerminalBackend::Impl::endByHangUp(int sig) {
   _exit(128 + sig);
 }
 
-TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) {}
+TerminalBackend::TerminalBackend(std::string_view colours) : impl_(std::make_unique<Impl>()) {
+  const char* fromEnvironment = std::getenv("VANTOR_COLOURS");
+  if (colours.empty() && fromEnvironment) colours = fromEnvironment;
+  if (!vt::parseColourChoice(colours, impl_->colourChoice)) impl_->colourChoice = vt::ColourChoice::pc;
+}
 
 TerminalBackend::~TerminalBackend() { close(); }
 
