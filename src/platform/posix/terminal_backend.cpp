@@ -72,17 +72,37 @@ struct Switches {
   Pair keypad;          // left off: keys are decoded from the bytes; rmkx all the same
   Pair alternateScreen; // smcup; rmcup
   Pair meta;            // xterm's "meta sends escape" (DECSET 1036) saved and set; restored
-  Pair cursorShape;     // the PC's blinking underline, sent whenever the cursor shows; Se
+  Pair cursorShape;     // the PC's blinking underline, sent whenever the cursor shows; and
+                        // the user's shape back, once the underline was sent
   Pair clearOnExit;     // without an alternate screen the screen is cleared on the way out
+  bool shapeChanged = false; // the underline was sent since the user's shape was last given back
 
   std::string allOn() const {
     return attributes.on + alternateScreen.on + meta.on + keypad.on + cursor.on;
   }
   std::string allOff() const {
     return attributes.off + cursor.off + keypad.off + alternateScreen.off + meta.off +
-           cursorShape.off + clearOnExit.off;
+           (shapeChanged ? cursorShape.off : std::string()) + clearOnExit.off;
   }
 };
+
+// The terminals known to take DECSCUSR, whatever their terminfo entry says (kitty's has
+// no Ss): xterm and those that call themselves xterm (VTE, Konsole, kitty), alacritty,
+// foot, tmux.
+bool takesDecscusr(const char* term) {
+  for (const char* known : {"xterm", "kitty", "alacritty", "foot", "tmux", "vte", "gnome", "konsole"})
+    if (startsWith(term, known)) return true;
+  return false;
+}
+
+// The shape the user had, given back. DECSCUSR 0 is the shape the user configured in all of
+// them but xterm itself, which takes 0 for a blinking block: there (XTERM_VERSION is
+// xterm's own mark) the steady block of its defaults, as its terminfo's Se.
+std::string userCursorShape(const char* term, const TerminalCaps& caps) {
+  if (startsWith(term, "xterm") && std::getenv("XTERM_VERSION"))
+    return caps.has(Cap::Se) ? caps[Cap::Se] : std::string("\x1b[2 q");
+  return "\x1b[0 q";
+}
 
 // The switches for this terminal: xterm's meta mode, so that Alt arrives as Esc and a
 // key; the cursor shape where the terminal can set it and set it back.
@@ -93,7 +113,9 @@ Switches switchesFor(const char* term, const TerminalCaps& caps) {
   s.keypad.off = caps[Cap::rmkx];
   s.alternateScreen = {caps[Cap::smcup], caps[Cap::rmcup]};
   if (startsWith(term, "xterm")) s.meta = {"\x1b[?1036s\x1b[?1036h", "\x1b[?1036r"};
-  if (caps.has(Cap::Ss) && caps.has(Cap::Se))
+  if (takesDecscusr(term))
+    s.cursorShape = {"\x1b[3 q", userCursorShape(term, caps)};
+  else if (caps.has(Cap::Ss) && caps.has(Cap::Se))
     s.cursorShape = {caps.format(Cap::Ss, 3), caps[Cap::Se]};
   if (!caps.has(Cap::smcup) || !caps.has(Cap::rmcup)) s.clearOnExit.off = caps[Cap::clear];
   return s;
@@ -165,6 +187,7 @@ struct TerminalBackend::Impl {
   void draw(const screen::TextScreen& next);
   void drawNotice();
   void setCursorVisibility(int visibility);
+  void noteShapeChanged(bool changed);
   void send();
   void ring();
   void forgetTerminal();
@@ -298,8 +321,20 @@ void TerminalBackend::Impl::setCursorVisibility(int visibility) {
   // cnorm may also set the cursor's blinking (xterm's is "\E[?12l\E[?25h"): the shape
   // comes after it, in the same frame, so that it reaches the terminal in its place.
   frame += switches.cursor.off;
-  if (!cursorShapeSent) frame += switches.cursorShape.on;
+  if (!cursorShapeSent && !switches.cursorShape.on.empty()) {
+    frame += switches.cursorShape.on;
+    noteShapeChanged(true);
+  }
   cursorShapeSent = true;
+}
+
+// The user's shape is given back, on the way out and at a stop, only once the editor has
+// changed it: someone's own shape, set by their shell say, stays as it was otherwise.
+void TerminalBackend::Impl::noteShapeChanged(bool changed) {
+  if (switches.shapeChanged == changed) return;
+  switches.shapeChanged = changed;
+  setTerminalRestoreText(switches.allOff());
+  setSuspendOffText(switches.allOff());
 }
 
 void TerminalBackend::Impl::drawNotice() {
@@ -358,7 +393,8 @@ void TerminalBackend::Impl::handleResize() {
 void TerminalBackend::Impl::handleResume() {
   measure();
   forgetTerminal();
-  cursorVisibility = 0; // civis went with the switches the handler sent
+  cursorVisibility = 0;    // civis went with the switches the handler sent
+  noteShapeChanged(false); // and the user's shape, where the editor had changed it
   if (haveCells) draw(screen::TextScreen(cells));
 }
 
