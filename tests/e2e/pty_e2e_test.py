@@ -244,7 +244,14 @@ class TerminalBytes(unittest.TestCase):
                 self.assertLess(s.output.rindex(back), s.output.rindex(LEAVE_ALTERNATE)
                                 + len(LEAVE_ALTERNATE) + 64)
 
-    def test_a_signal_gives_the_users_shape_back_only_where_it_was_changed(self):
+    def test_the_users_shape_given_back_only_where_it_was_changed(self):
+        # Quitting shows the cursor last of all, but nothing is typed at it: no shape.
+        for term in ["xterm-256color", "xterm-kitty"]:
+            with self.subTest(term=term, ending="quit"):
+                s = self.session(term)
+                self.quit(s)
+                self.assertIn(CURSOR_SHOWN, s.output[s.output.rindex(b"\x1b[?25l"):])
+                self.assertEqual(CURSOR_SHAPE.findall(s.output), [])
         for term in ["xterm-256color", "xterm-kitty"]:
             for typing in (False, True):
                 with self.subTest(term=term, typing=typing):

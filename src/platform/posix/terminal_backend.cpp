@@ -188,6 +188,7 @@ struct TerminalBackend::Impl {
   void drawNotice();
   void setCursorVisibility(int visibility);
   void noteShapeChanged(bool changed);
+  void sendShapeIfDue();
   void send();
   void ring();
   void forgetTerminal();
@@ -308,7 +309,7 @@ void TerminalBackend::Impl::forgetTerminal() {
   shownState = TerminalState{};
   shownValid = false;
   cursorVisibility = -1;
-  cursorShapeSent = false; // a stop sent Se
+  cursorShapeSent = false; // a stop gave the user's shape back
 }
 
 void TerminalBackend::Impl::setCursorVisibility(int visibility) {
@@ -318,14 +319,19 @@ void TerminalBackend::Impl::setCursorVisibility(int visibility) {
     frame += switches.cursor.on;
     return;
   }
-  // cnorm may also set the cursor's blinking (xterm's is "\E[?12l\E[?25h"): the shape
-  // comes after it, in the same frame, so that it reaches the terminal in its place.
   frame += switches.cursor.off;
-  if (!cursorShapeSent && !switches.cursorShape.on.empty()) {
-    frame += switches.cursorShape.on;
-    noteShapeChanged(true);
-  }
+}
+
+// The underline once the editor waits for what is typed, not before: the cursor the
+// program shows just before it ends (and any shown but never typed at) changes no shape
+// that would then have to be given back. cnorm may set the cursor's blinking as well
+// (xterm's is "\E[?12l\E[?25h"): the shape comes after it, so that it stays.
+void TerminalBackend::Impl::sendShapeIfDue() {
+  if (cursorVisibility != 1 || cursorShapeSent || switches.cursorShape.on.empty()) return;
   cursorShapeSent = true;
+  frame += switches.cursorShape.on;
+  noteShapeChanged(true);
+  send();
 }
 
 // The user's shape is given back, on the way out and at a stop, only once the editor has
@@ -429,6 +435,7 @@ bool TerminalBackend::Impl::fillQueue(int timeoutMs) {
   const bool timed = timeoutMs >= 0;
   const TerminalInput::Millis start = timed ? nowMs() : 0;
   if (waitSet == noWaitSetYet) openWaitSet();
+  sendShapeIfDue();
   for (;;) {
     if (input.hasKey()) return true;
     int wait = -1;
