@@ -301,7 +301,7 @@ COLOUR_MODES = [("direct colour", {"COLORTERM": "truecolor"}, []),
 
 def colour_modes(args, workdir, report):
     """The first full screen, the sheet and its closing in each colour mode, each against
-    its own least bound."""
+    its own visible bound."""
     for name, extra, argv in COLOUR_MODES:
         env = environment(args.term)
         env.pop("COLORTERM", None)
@@ -313,16 +313,16 @@ def colour_modes(args, workdir, report):
         sizes = [len(first[0])]
         total, bounds = len(first[0]), 0
         for k in (KEYS["F10"], b"v", KEYS["PgDn"], KEYS["Esc"]):
-            data, bound, _, _ = tracker.update(
+            data, _, visible, _, _ = tracker.update(
                 k, lambda: s.read(SETTLE, 5.0, first_byte_limit=SETTLE), animated=k == KEYS["F10"])
             sizes.append(len(data))
             total += len(data)
-            bounds += bound
+            bounds += visible
         s.send(KEYS["Alt-X"])
         s.finish()
         report.rows.append((
             "colours: " + name,
-            "first %d B; title off, sheet, PgDn, off %s B = %.2f x bound" % (
+            "first %d B; title off, sheet, PgDn, off %s B = %.2f x visible" % (
                 sizes[0], " + ".join(str(n) for n in sizes[1:]),
                 (total - sizes[0]) / max(bounds, 1)),
             "", "", ""))

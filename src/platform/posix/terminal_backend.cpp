@@ -188,6 +188,7 @@ struct TerminalBackend::Impl {
   void drawNotice();
   void setCursorVisibility(int visibility);
   void noteShapeChanged(bool changed);
+  bool shapeDue() const;
   void sendShapeIfDue();
   void send();
   void ring();
@@ -326,8 +327,15 @@ void TerminalBackend::Impl::setCursorVisibility(int visibility) {
 // program shows just before it ends (and any shown but never typed at) changes no shape
 // that would then have to be given back. cnorm may set the cursor's blinking as well
 // (xterm's is "\E[?12l\E[?25h"): the shape comes after it, so that it stays.
+bool TerminalBackend::Impl::shapeDue() const {
+  return cursorVisibility == 1 && !cursorShapeSent && !switches.cursorShape.on.empty();
+}
+
 void TerminalBackend::Impl::sendShapeIfDue() {
-  if (cursorVisibility != 1 || cursorShapeSent || switches.cursorShape.on.empty()) return;
+  if (!shapeDue()) {
+    send(); // a frame held for the shape that a beep, say, made unneeded
+    return;
+  }
   cursorShapeSent = true;
   frame += switches.cursorShape.on;
   noteShapeChanged(true);
@@ -380,7 +388,9 @@ void TerminalBackend::Impl::draw(const screen::TextScreen& next) {
     encodeMove(setup, shownState, setup.top + y, setup.left + x, frame);
     setCursorVisibility(1);
   }
-  send();
+  // A frame that shows the cursor for typing waits for the wait that follows it, which
+  // adds the underline: one write, and none for a cursor only shown on the way out.
+  if (!shapeDue()) send();
 }
 
 void TerminalBackend::Impl::handleResize() {
@@ -435,9 +445,9 @@ bool TerminalBackend::Impl::fillQueue(int timeoutMs) {
   const bool timed = timeoutMs >= 0;
   const TerminalInput::Millis start = timed ? nowMs() : 0;
   if (waitSet == noWaitSetYet) openWaitSet();
-  sendShapeIfDue();
   for (;;) {
     if (input.hasKey()) return true;
+    sendShapeIfDue(); // and the frame held for it, a resize's repaint too
     int wait = -1;
     if (timed || input.waitingForMore()) {
       const TerminalInput::Millis now = nowMs();
@@ -550,6 +560,7 @@ bool TerminalBackend::open(std::string& error) {
 void TerminalBackend::close() {
   Impl& t = *impl_;
   if (!t.isOpen) return;
+  t.send(); // the last frame, held for an underline that no typing will need now
   t.switchOff();
   if (t.waitSet >= 0) ::close(t.waitSet);
   t.waitSet = Impl::noWaitSetYet;
