@@ -7,7 +7,8 @@
 #                           (llvm brings llvm-symbolizer, without which the leak checker
 #                           cannot name, and so cannot pass over, the one leak it is told to);
 #                           the terminfo entries of the terminals whose bytes are checked;
-#                           xterm under Xvfb, with a font and ImageMagick's import, for
+#                           xterm under Xvfb, with a font, xdotool for its keys and
+#                           ImageMagick's import, for
 #                           the colours as a real terminal shows them
 #   install-deps.sh deb     the Debian package (`make deb`) and its check
 #   install-deps.sh web     the browser edition (`make web`) and its browser tests: emscripten,
@@ -19,7 +20,7 @@
 set -eu
 build="make g++ cmake ninja-build libncurses-dev nlohmann-json3-dev"
 test="clang libclang-rt-dev llvm lld libgtest-dev tmux python3 groff-base git
-  ncurses-term kitty-terminfo foot-terminfo xterm xvfb fonts-dejavu-core imagemagick"
+  ncurses-term kitty-terminfo foot-terminfo xterm xvfb xdotool fonts-dejavu-core imagemagick"
 deb="dpkg-dev file lintian"
 web="emscripten chromium tmux"
 windows="g++-mingw-w64-x86-64-posix googletest wine wine64 tmux python3"
