@@ -135,9 +135,8 @@ TEST(CommandLine, ArgumentsChooseWhatRunsAndWhichRosterOpens) {
       {{"--colours=terminal", "A.CHR"}, 0, Printed::nothing, "Alpha", ""},
       {{"A.CHR", "--colours=pc", "-l"}, 0, Printed::listing, "Alpha", ""},
       {{"--colours=blue"}, 2, Printed::nothing, "",
-       "vantor: --colours takes pc or terminal, not 'blue'\nUsage: vantor [OPTION]... [FILE]\n"},
-      {{"--colours="}, 2, Printed::nothing, "",
-       "vantor: --colours takes pc or terminal, not ''\nUsage: vantor [OPTION]... [FILE]\n"},
+       usageError("--colours takes pc or terminal, not 'blue'")},
+      {{"--colours="}, 2, Printed::nothing, "", usageError("--colours takes pc or terminal, not ''")},
       {{"--colours", "pc"}, 2, Printed::nothing, "", unknownOption("--colours")},
   };
   for (const Case& c : cases) {
