@@ -237,6 +237,13 @@ class Screen:
                 else:
                     bg = params[k + 2]
                 k += 2
+            elif v in (38, 48) and k + 4 < len(params) and params[k + 1] == 2:
+                rgb = ("rgb",) + tuple(params[k + 2:k + 5])
+                if v == 38:
+                    fg = rgb
+                else:
+                    bg = rgb
+                k += 4
             k += 1
         self.pen = Pen(fg, bg, attrs)
         self.last = None
@@ -245,6 +252,8 @@ class Screen:
 def _colour_param(value, base):
     if value is None:
         return str(base + 9)
+    if isinstance(value, tuple):  # ("rgb", r, g, b)
+        return "%d;2;%d;%d;%d" % ((base + 8,) + value[1:])
     if value < 8:
         return str(base + value)
     if value < 16:

@@ -6,7 +6,9 @@ keys with a pause after each, and counts the bytes that come back between one ke
 the next. Also measures the title screen's output per second and CPU use while it
 animates, start-up time and peak memory against a minimal ncursesw program run the same
 way, and the CPU that decoding a long pasted escape sequence costs at two sizes (it must
-grow as the paste does, not faster). Standard library only. Reports; never fails on a missed target.
+grow as the paste does, not faster), and the bytes of a few screens in each colour mode
+(24-bit, 256 colours, the theme's, monochrome). Standard library only. Reports; never
+fails on a missed target.
 
   run_bench.py --vantor build/vantor --samples build/make-samples \
                --minimal build/bench/minimal-curses [--term xterm-256color] [--dump DIR]
@@ -289,6 +291,43 @@ def bursts(session, seconds, gap=0.005):
     return out
 
 
+# The colour modes a terminal of TERM may get: the PC's colours as 24-bit colour and as the
+# 256 colours' entries, the terminal's theme, monochrome.
+COLOUR_MODES = [("direct colour", {"COLORTERM": "truecolor"}, []),
+                ("256 colours", {}, []),
+                ("theme colours", {}, ["--colours=terminal"]),
+                ("monochrome", {"NO_COLOR": "1"}, [])]
+
+
+def colour_modes(args, workdir, report):
+    """The first full screen, the sheet and its closing in each colour mode, each against
+    its own visible bound."""
+    for name, extra, argv in COLOUR_MODES:
+        env = environment(args.term)
+        env.pop("COLORTERM", None)
+        env.pop("VANTOR_COLOURS", None)
+        env.update(extra)
+        s = Session([args.vantor] + argv, workdir, env)
+        tracker = Tracker(s)
+        first = tracker.update(None, lambda: s.read(FRAME_GAP, 10.0, first_byte_limit=10.0))
+        sizes = [len(first[0])]
+        total, bounds = len(first[0]), 0
+        for k in (KEYS["F10"], b"v", KEYS["PgDn"], KEYS["Esc"]):
+            data, _, visible, _, _ = tracker.update(
+                k, lambda: s.read(SETTLE, 5.0, first_byte_limit=SETTLE), animated=k == KEYS["F10"])
+            sizes.append(len(data))
+            total += len(data)
+            bounds += visible
+        s.send(KEYS["Alt-X"])
+        s.finish()
+        report.rows.append((
+            "colours: " + name,
+            "first %d B; title off, sheet, PgDn, off %s B = %.2f x visible" % (
+                sizes[0], " + ".join(str(n) for n in sizes[1:]),
+                (total - sizes[0]) / max(bounds, 1)),
+            "", "", ""))
+
+
 def latency(args, workdir, env, runs):
     """Median time from a key to the last byte of its answer: the bar move in the class
     list against a program that answers with one fixed 76-byte write, alternately."""
@@ -431,6 +470,8 @@ def run(args):
         status = s.finish()
         if not (os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0):
             print("vantor did not end cleanly (status %r)" % status, file=sys.stderr)
+
+        colour_modes(args, workdir, report)
 
         start = measure_start(args, workdir, env, args.runs)
         (vt, vm), (mt, mm) = start["vantor"], start["minimal"]

@@ -5,7 +5,11 @@
 #   install-deps.sh test    the tests as well: the clang sanitizer build, GoogleTest, tmux,
 #                           git (the recipe for keeping a roster in git is tried for real)
 #                           (llvm brings llvm-symbolizer, without which the leak checker
-#                           cannot name, and so cannot pass over, the one leak it is told to)
+#                           cannot name, and so cannot pass over, the one leak it is told to);
+#                           the terminfo entries of the terminals whose bytes are checked;
+#                           xterm under Xvfb, with a font, xdotool for its keys and
+#                           ImageMagick's import, for
+#                           the colours as a real terminal shows them
 #   install-deps.sh deb     the Debian package (`make deb`) and its check
 #   install-deps.sh web     the browser edition (`make web`) and its browser tests: emscripten,
 #                           Debian's Chromium; node and npm must be there already (the
@@ -15,7 +19,8 @@
 # Without an argument: build and test.
 set -eu
 build="make g++ cmake ninja-build libncurses-dev nlohmann-json3-dev"
-test="clang libclang-rt-dev llvm lld libgtest-dev tmux python3 groff-base git"
+test="clang libclang-rt-dev llvm lld libgtest-dev tmux python3 groff-base git
+  ncurses-term kitty-terminfo foot-terminfo xterm xvfb xdotool fonts-dejavu-core imagemagick"
 deb="dpkg-dev file lintian"
 web="emscripten chromium tmux"
 windows="g++-mingw-w64-x86-64-posix googletest wine wine64 tmux python3"

@@ -82,6 +82,12 @@ Options parseOptions(std::span<const std::string> args) {
       options.noMouse = true;
       continue;
     }
+    if (arg.starts_with("--colours=")) {
+      options.colours = arg.substr(10);
+      if (options.colours != "pc" && options.colours != "terminal")
+        return stop(Action::misuse, {}, "--colours takes pc or terminal, not '" + options.colours + "'");
+      continue;
+    }
     const Action action = actionOf(arg);
     if (action == Action::unknownOption) return stop(action, arg);
     if (action == Action::help || action == Action::version) return stop(action);

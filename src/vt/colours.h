@@ -1,9 +1,10 @@
 // How a PC attribute byte looks on a terminal: colour pair and video attributes for
-// 16-colour, 8-colour and monochrome terminals. Pure; the screen encoder turns the result
-// into pens.
+// direct-colour, 256-colour, 16-colour, 8-colour and monochrome terminals. Pure; the
+// screen encoder turns the result into pens.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace vt {
 
@@ -11,10 +12,46 @@ enum class ColourMode {
   monochrome, // no colours, or NO_COLOR set: reverse, bold and underline only
   eight,      // 8 colours and 64 pairs: bright foregrounds through bold
   sixteen,    // 16 or more colours and at least 129 pairs
+  // The PC's own colours rather than the terminal's theme:
+  cube,   // the nearest entries of the fixed 256-colour cube and grey ramp (16-255)
+  direct, // the exact values, as 24-bit colour
 };
+
+// pc: the PC's own colours where the terminal can show them; terminal: its theme colours.
+enum class ColourChoice { pc, terminal };
+// "pc" or "terminal"; false for anything else.
+bool parseColourChoice(std::string_view text, ColourChoice& choice);
 
 // hasColours false or a non-empty noColour forces monochrome.
 ColourMode chooseColourMode(bool hasColours, int colours, int pairs, const char* noColour);
+
+// COLORTERM as terminals set it to say they take 24-bit colour ("truecolor", "24bit").
+bool colorTermIsDirect(const char* colorTerm);
+
+// The mode once the user's choice is known: `theme` is chooseColourMode's. The PC's own
+// colours need a terminal with colours at all, and then direct colour (terminfo's RGB or
+// Tc, or COLORTERM) or 256 colours; anywhere else the theme colours stay.
+ColourMode withColourChoice(ColourMode theme, int colours, bool directColour,
+                            ColourChoice choice);
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+// The 16 PC text-mode colours as a colour adapter shows them.
+Rgb pcRgb(int pcColour);
+// Entries 16-255 of the 256-colour palette as xterm defines them and terminals keep them
+// (only 0-15 are themed): the 6 x 6 x 6 cube, then 24 greys.
+Rgb fixedColourRgb(int index);
+// The fixed entry (16-255) nearest to `rgb` by the squared distance in RGB
+// (dr^2 + dg^2 + db^2); of equal distances the lower index.
+int nearestFixedColour(Rgb rgb);
+
+// A direct colour in a pen or a terminal's cell: this bit over 0xRRGGBB.
+constexpr int directColourBit = 1 << 24;
+// What the terminal is sent for a PC colour: ANSI 0-15 in the theme modes, an index
+// 16-255 in cube, directColourBit | 0xRRGGBB in direct.
+int terminalColour(int pcColour, ColourMode mode);
 
 // PC colour order (black, blue, green, cyan, red, magenta, brown, grey) to the ANSI order
 // (black, red, green, yellow, blue, magenta, cyan, white); 8-15 keep their bright half.
@@ -32,8 +69,9 @@ struct CellLook {
 
 CellLook cellLook(uint8_t attr, ColourMode mode);
 
-// The pairs a mode uses: numbers 1..count (sixteen) or 0..count-1 (eight; pair 0 is the
-// black-on-black default), each with its ANSI foreground and background.
+// The pairs a mode uses: numbers 1..count (sixteen, cube, direct) or 0..count-1 (eight;
+// pair 0 is the black-on-black default), each with its terminal colours
+// (terminalColour) as foreground and background.
 int pairCount(ColourMode mode);
 int firstPair(ColourMode mode);
 struct PairColours {

@@ -128,14 +128,21 @@ public:
       const uint8_t bit = uint8_t(1 << i);
       if ((to.attrs & bit) && !(base.attrs & bit)) add(s_.attrs[std::size_t(i)]);
     }
-    if (to.fg >= 0 && to.fg != base.fg) add(s_.fg[std::size_t(to.fg)]);
-    if (to.bg >= 0 && to.bg != base.bg) add(s_.bg[std::size_t(to.bg)]);
+    if (to.fg >= 0 && to.fg != base.fg) add(s_.fg[slot(to.fg)]);
+    if (to.bg >= 0 && to.bg != base.bg) add(s_.bg[slot(to.bg)]);
     std::string out = head;
     if (params == "0")
       out += "\x1b[m";
     else if (!params.empty())
       out += "\x1b[" + params + "m";
     return out + raw;
+  }
+
+  // The PC colour whose strings set a pen's colour (the first of those that share it).
+  std::size_t slot(int colour) const {
+    std::size_t i = 0;
+    while (i + 1 < s_.colours.size() && s_.colours[i] != colour) ++i;
+    return i;
   }
 
   void setPen(const Pen& to) { setPen(to, penChange(to)); }
@@ -466,8 +473,20 @@ EncoderSetup makeEncoderSetup(const TerminalCaps& caps, ColourMode mode, bool ut
   // Without sgr0 nothing set could be switched off again: the plain form throughout.
   if (!caps.has(Cap::sgr0)) s.pens.fill(Pen{});
   for (std::size_t c = 0; c < 16; ++c) {
-    s.fg[c] = part(caps.format(Cap::setaf, int(c)));
-    if (c < 8) s.bg[c] = part(caps.format(Cap::setab, int(c)));
+    const int colour = terminalColour(int(c), mode);
+    s.colours[c] = colour;
+    if (mode == ColourMode::direct) {
+      // ECMA-48's own form, which every terminal that takes 24-bit colour reads: terminfo's
+      // direct entries would send 0-7 as the theme's colours.
+      const std::string rgb = std::to_string(colour >> 16 & 0xFF) + ';' +
+                              std::to_string(colour >> 8 & 0xFF) + ';' +
+                              std::to_string(colour & 0xFF);
+      s.fg[c] = part("\x1b[38;2;" + rgb + "m");
+      s.bg[c] = part("\x1b[48;2;" + rgb + "m");
+      continue;
+    }
+    s.fg[c] = part(caps.format(Cap::setaf, colour));
+    if (c < 8 || mode == ColourMode::cube) s.bg[c] = part(caps.format(Cap::setab, colour));
   }
   // rep as "the character, then ESC [ n-1 b": the tail then repeats any character.
   const std::string rep = caps.format(Cap::rep, 'x', 5);

@@ -18,8 +18,8 @@ namespace vt {
 // Video attributes of a pen.
 enum : uint8_t { penBold = 1, penDim = 2, penReverse = 4, penUnderline = 8, penBlink = 16 };
 
-// The terminal's drawing colours and attributes: ANSI colours 0-15, -1 for the
-// terminal's own.
+// The terminal's drawing colours and attributes: the colours as terminalColour gives them
+// (ANSI 0-15, 256-colour indices, direct colours), -1 for the terminal's own.
 struct Pen {
   int fg = -1, bg = -1;
   uint8_t attrs = 0;
@@ -60,6 +60,8 @@ struct EncoderSetup {
   SgrPart reset;
   bool resetLeavesNormalSet = false; // sgr0 also selects the normal character set
   std::array<SgrPart, 5> attrs;      // bold, dim, reverse, underline, blink
+  // By PC colour: the terminal colour a pen holds for it, and the strings that set it.
+  std::array<int, 16> colours{};
   std::array<SgrPart, 16> fg, bg;
   std::string repTail;      // what follows a character to repeat it ("ESC [ %d b"), if known
   bool usesLineSet = false; // some code is drawn from the line-drawing set

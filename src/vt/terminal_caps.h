@@ -25,6 +25,7 @@ struct TerminalCaps {
   bool bce = false;  // erasing fills with the current background colour
   bool am = false;   // writing the last column wraps
   bool xenl = false; // ... only at the next character (so the last cell is safe)
+  bool directColour = false; // 24-bit colour: terminfo's RGB, or tmux's Tc
   int colours = 0;
   int pairs = 0;
 

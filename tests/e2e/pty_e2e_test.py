@@ -1,7 +1,8 @@
 """The bytes the real binary writes to its terminal, read through a pseudo-terminal of
 80 x 25: xterm's "meta sends escape" mode saved, set and restored (also when a signal ends
-the program), 8-bit meta never asked for, no colour sequence at all in monochrome, and the
-cursor shape set while text is entered and set back before the end, and the terminal
+the program), 8-bit meta never asked for, no colour sequence at all in monochrome, the
+colour forms each TERM, environment and --colours choose, the cursor shape set while text
+is entered and the user's given back at the end where it was changed, and the terminal
 given back while the program is stopped and painted whole when it goes on."""
 
 import fcntl
@@ -31,9 +32,13 @@ CURSOR_SHOWN = b"\x1b[?25h"
 # SGR sequences, and the colour parameters among them: 30-49 (but 39 and 49, the
 # defaults), 90-107, and the 38/48 extended forms.
 SGR = re.compile(rb"\x1b\[([0-9;]*)m")
-# DECSCUSR, the cursor shape (terminfo's Ss and Se): 3 the blinking underline, 2 the reset.
+# DECSCUSR, the cursor shape: 3 the blinking underline; 0 the shape the user configured,
+# 2 the steady block (xterm's own default, which takes 0 for a blinking block).
 CURSOR_SHAPE = re.compile(rb"\x1b\[([0-9]*) q")
-UNDERLINE_CURSOR, CURSOR_RESET = b"\x1b[3 q", b"\x1b[2 q"
+UNDERLINE_CURSOR, USER_CURSOR, XTERM_CURSOR = b"\x1b[3 q", b"\x1b[0 q", b"\x1b[2 q"
+XTERM = {"XTERM_VERSION": "XTerm(379)"}  # what xterm itself puts in the environment
+# What the parent's environment must not bring: it chooses colours and the cursor's reset.
+CHOOSING = ("NO_COLOR", "ESCDELAY", "COLORTERM", "VANTOR_COLOURS", "XTERM_VERSION")
 
 
 def colour_parameters(params):
@@ -44,9 +49,9 @@ def colour_parameters(params):
 class Session:
     """vantor on a pseudo-terminal of its own, with TERM and further environment."""
 
-    def __init__(self, term, env=None):
+    def __init__(self, term, env=None, args=()):
         self.directory = make_sample_directory(MAKE_SAMPLES)
-        environment = {k: v for k, v in os.environ.items() if k not in ("NO_COLOR", "ESCDELAY")}
+        environment = {k: v for k, v in os.environ.items() if k not in CHOOSING}
         environment.update({"TERM": term, "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
                             "HOME": self.directory}, **(env or {}))
         self.pid, self.fd = pty.fork()
@@ -58,7 +63,7 @@ class Session:
                 for sig in (signal.SIGPIPE, signal.SIGXFSZ):
                     signal.signal(sig, signal.SIG_DFL)
                 fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-                os.execve(os.path.abspath(BINARY), [BINARY], environment)
+                os.execve(os.path.abspath(BINARY), [BINARY] + list(args), environment)
             finally:
                 os._exit(127)
         self.output = b""
@@ -116,8 +121,8 @@ def process_state(pid):
 
 
 class TerminalBytes(unittest.TestCase):
-    def session(self, term, env=None):
-        s = Session(term, env)
+    def session(self, term, env=None, args=()):
+        s = Session(term, env, args)
         self.addCleanup(s.close)
         self.assertTrue(s.read_until(TITLE.encode()), s.output[-400:])
         return s
@@ -199,19 +204,32 @@ class TerminalBytes(unittest.TestCase):
                 self.assertTrue(any(m.group(1) for m in SGR.finditer(s.output)),
                                 "no attributes at all: monochrome would not be legible")
 
-    def test_underline_cursor_while_text_is_entered_and_the_reset_last(self):
-        for term in ["xterm-256color", "tmux-256color"]:
-            with self.subTest(term=term):
-                s = self.session(term)
+    def test_underline_cursor_while_text_is_entered_and_the_users_shape_last(self):
+        # (TERM, environment, the shape set while typing, the one given back): DECSCUSR
+        # wherever the terminal is known to take it, terminfo's entry or not (kitty's has
+        # no Ss), terminfo's Ss and Se elsewhere, nothing where there are neither.
+        cases = [("xterm-256color", None, UNDERLINE_CURSOR, USER_CURSOR),
+                 ("xterm-256color", XTERM, UNDERLINE_CURSOR, XTERM_CURSOR),
+                 ("tmux-256color", None, UNDERLINE_CURSOR, USER_CURSOR),
+                 ("xterm-kitty", None, UNDERLINE_CURSOR, USER_CURSOR),
+                 ("alacritty", None, UNDERLINE_CURSOR, USER_CURSOR),
+                 ("foot", None, UNDERLINE_CURSOR, USER_CURSOR),
+                 ("vte-256color", None, UNDERLINE_CURSOR, USER_CURSOR),
+                 ("screen-256color", None, None, None)]
+        for term, env, underline, back in cases:
+            with self.subTest(term=term, env=env):
+                s = self.session(term, env)
                 s.send(b"\x1b", pause=0.3)  # the title screen
                 s.send(b"v")
                 self.assertTrue(s.read_until(b"Press highlighted letter"), s.output[-400:])
-                self.assertNotIn(UNDERLINE_CURSOR, s.output)
+                # Nothing asked of the cursor's shape while it is hidden.
+                self.assertEqual(CURSOR_SHAPE.findall(s.output), [])
                 s.send(b"h")  # the value dialog asks for an amount: the cursor shows
                 self.assertTrue(s.read_until(b"Enter new amount"), s.output[-400:])
-                # Nothing more is typed: the underline must be out while the dialog waits.
-                self.assertTrue(s.read_until(UNDERLINE_CURSOR, timeout=2.0),
-                                "no underline cursor while the amount is entered")
+                if underline:
+                    # Nothing more is typed: the underline must be out while the dialog waits.
+                    self.assertTrue(s.read_until(underline, timeout=2.0),
+                                    "no underline cursor while the amount is entered")
                 s.send(b"123\r")            # the amount taken: the cursor hides
                 s.send(b"\x1b", pause=0.3)  # the sheet
                 s.send(b"\x1bx")             # Alt-X asks whether to save the change
@@ -219,9 +237,75 @@ class TerminalBytes(unittest.TestCase):
                 s.send(b"n")
                 self.assertEqual(s.finish(), 0)
                 shapes = [m.group(0) for m in CURSOR_SHAPE.finditer(s.output)]
-                self.assertEqual(shapes[-1], CURSOR_RESET, shapes)
-                self.assertLess(s.output.rindex(CURSOR_RESET), s.output.rindex(LEAVE_ALTERNATE)
+                if not underline:
+                    self.assertEqual(shapes, [])
+                    continue
+                self.assertEqual(shapes, [underline, back])
+                self.assertLess(s.output.rindex(back), s.output.rindex(LEAVE_ALTERNATE)
                                 + len(LEAVE_ALTERNATE) + 64)
+
+    def test_the_users_shape_given_back_only_where_it_was_changed(self):
+        # Quitting shows the cursor last of all, but nothing is typed at it: no shape.
+        for term in ["xterm-256color", "xterm-kitty"]:
+            with self.subTest(term=term, ending="quit"):
+                s = self.session(term)
+                self.quit(s)
+                self.assertIn(CURSOR_SHOWN, s.output[s.output.rindex(b"\x1b[?25l"):])
+                self.assertEqual(CURSOR_SHAPE.findall(s.output), [])
+        for term in ["xterm-256color", "xterm-kitty"]:
+            for typing in (False, True):
+                with self.subTest(term=term, typing=typing):
+                    s = self.session(term)
+                    s.send(b"\x1b", pause=0.3)
+                    if typing:
+                        s.send(b"v")
+                        s.send(b"h")
+                        self.assertTrue(s.read_until(UNDERLINE_CURSOR, timeout=2.0),
+                                        s.output[-400:])
+                    os.kill(s.pid, signal.SIGTERM)
+                    self.assertEqual(s.finish(), 128 + signal.SIGTERM)
+                    self.assertEqual(CURSOR_SHAPE.findall(s.output), [b"3", b"0"] if typing else [])
+
+    def test_colour_forms_follow_the_terminal_and_the_choice(self):
+        # (TERM, environment, arguments, the colour forms sent): the PC's own colours as
+        # 24-bit colour, as entries of the 256 colours, or the terminal's theme colours.
+        direct = {"COLORTERM": "truecolor"}
+        cases = [("xterm-256color", None, (), "256"),
+                 ("xterm-256color", direct, (), "direct"),
+                 ("xterm-256color", {"COLORTERM": "24bit"}, (), "direct"),
+                 ("xterm-direct", None, (), "direct"),  # terminfo's RGB
+                 ("xterm-kitty", None, (), "direct"),   # terminfo's Tc
+                 ("tmux-256color", None, (), "256"),
+                 ("screen-256color", direct, (), "256"),  # GNU screen shows no 24-bit colour
+                 ("xterm", None, (), "theme"),            # 8 colours
+                 ("xterm", direct, (), "direct"),
+                 ("xterm-256color", direct, ("--colours=terminal",), "theme"),
+                 ("xterm-256color", {"COLORTERM": "truecolor", "VANTOR_COLOURS": "terminal"}, (),
+                  "theme"),
+                 ("xterm-256color", {"VANTOR_COLOURS": "terminal"}, ("--colours=pc",), "256"),
+                 ("xterm-256color", {"VANTOR_COLOURS": "nonsense"}, (), "256")]
+        for term, env, args, form in cases:
+            with self.subTest(term=term, env=env, args=args):
+                s = self.session(term, env, args)
+                self.quit(s)
+                params = [m.group(1) for m in SGR.finditer(s.output) if colour_parameters(m.group(1))]
+                forms = set()
+                for p in params:
+                    values = [int(v) for v in p.split(b";") if v]
+                    i = 0
+                    while i < len(values):
+                        if values[i] in (38, 48):
+                            forms.add({5: "256", 2: "direct"}[values[i + 1]])
+                            i += 3 if values[i + 1] == 5 else 5
+                        else:
+                            if 30 <= values[i] <= 47 or 90 <= values[i] <= 107:
+                                forms.add("theme")
+                            i += 1
+                self.assertEqual(forms, {form}, params[:5])
+                if form == "direct":  # the blue work area, exactly
+                    self.assertIn(b"48;2;0;0;170", b" ".join(params))
+                if form == "256":
+                    self.assertIn(b"48;5;19", b" ".join(params))
 
     def test_a_stop_gives_the_terminal_back_and_a_resume_paints_everything(self):
         s = self.session("xterm-256color")
@@ -236,8 +320,9 @@ class TerminalBytes(unittest.TestCase):
             time.sleep(0.05)
         self.assertEqual(process_state(s.pid), "T")
         given_back = s.output[stop:]
-        for sequence in (b"\x1b[?25h", META_BACK, CURSOR_RESET, b"\x1b[m"):
+        for sequence in (b"\x1b[?25h", META_BACK, b"\x1b[m"):
             self.assertIn(sequence, given_back)
+        self.assertEqual(CURSOR_SHAPE.findall(given_back), [])  # it was never changed
         lflag = termios.tcgetattr(s.fd)[3]
         self.assertTrue(lflag & termios.ICANON and lflag & termios.ECHO, "modes not given back")
 

@@ -13,6 +13,27 @@ import time
 # Colour numbers as tmux reports them (ANSI order) back to the PC order of attribute bytes.
 _ANSI_TO_PC = [0, 4, 2, 6, 1, 5, 3, 7]
 
+# The PC's own colours as the editor sends them where the terminal can show them: exact
+# (tmux reports ("rgb", r, g, b)), or as the nearest fixed entry of the 256 colours.
+PC_RGB = [(0, 0, 0), (0, 0, 0xAA), (0, 0xAA, 0), (0, 0xAA, 0xAA), (0xAA, 0, 0), (0xAA, 0, 0xAA),
+          (0xAA, 0x55, 0), (0xAA, 0xAA, 0xAA), (0x55, 0x55, 0x55), (0x55, 0x55, 0xFF),
+          (0x55, 0xFF, 0x55), (0x55, 0xFF, 0xFF), (0xFF, 0x55, 0x55), (0xFF, 0x55, 0xFF),
+          (0xFF, 0xFF, 0x55), (0xFF, 0xFF, 0xFF)]
+PC_CUBE = [16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231]
+
+
+def pc_colour(colour):
+    """The PC colour (0-15) a cell's colour as tmux reports it stands for; None for the
+    terminal's default or a colour the editor never sends."""
+    if colour is None:
+        return None
+    if isinstance(colour, tuple):
+        rgb = colour[1:]
+        return PC_RGB.index(rgb) if rgb in PC_RGB else None
+    if colour >= 16:
+        return PC_CUBE.index(colour) if colour in PC_CUBE else None
+    return _ANSI_TO_PC[colour & 7] | (colour & 8)
+
 
 # VT100 line-drawing characters, as tmux's capture-pane -e shows them between SO and SI,
 # with the arrows and block that tmux draws for the letters beyond VT100's set.
@@ -58,12 +79,12 @@ class Cell:
     def pc_attr(self):
         """The PC attribute byte the cell shows: bright either as colours 8-15 or as bold
         on 8-colour terminals; None when a colour is the terminal's default."""
-        if self.fg is None or self.bg is None or self.bg > 7:
+        fg, bg = pc_colour(self.fg), pc_colour(self.bg)
+        if fg is None or bg is None or bg > 7:
             return None
-        fg = _ANSI_TO_PC[self.fg & 7] | (self.fg & 8)
         if self.bold:
             fg |= 8
-        return (0x80 if self.blink else 0) | (_ANSI_TO_PC[self.bg] << 4) | fg
+        return (0x80 if self.blink else 0) | (bg << 4) | fg
 
     def looks_as(self, attr):
         """Whether the cell shows PC attribute byte `attr`, as pc_attr() reads it; where
@@ -239,7 +260,7 @@ class ProgramRun:
         assignments = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in settings.items())
         program = " ".join(shlex.quote(a) for a in [os.path.abspath(argv[0])] + list(argv[1:]))
         # No core files: the crash tests end the program with SIGSEGV and its kin.
-        command = "ulimit -c 0; env -u NO_COLOR -u ESCDELAY %s %s; echo $? > %s; exec sleep 100000" % (
+        command = "ulimit -c 0; env -u NO_COLOR -u ESCDELAY -u COLORTERM -u VANTOR_COLOURS %s %s; echo $? > %s; exec sleep 100000" % (
             assignments, program, self.STATUS_FILE)
         self.term = Tmux(width, height)
         self.term.start("sh -c %s" % shlex.quote(command), self.directory)

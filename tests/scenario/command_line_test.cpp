@@ -131,6 +131,13 @@ TEST(CommandLine, ArgumentsChooseWhatRunsAndWhichRosterOpens) {
       {{"-"}, 1, Printed::nothing, "", cantAccess("-")},
       {{"missing.chr"}, 1, Printed::nothing, "", cantAccess("missing.chr")},
       {{"-l", "missing.chr"}, 1, Printed::nothing, "", cantAccess("missing.chr")},
+      // The colours are the terminal's: the editor runs as ever.
+      {{"--colours=terminal", "A.CHR"}, 0, Printed::nothing, "Alpha", ""},
+      {{"A.CHR", "--colours=pc", "-l"}, 0, Printed::listing, "Alpha", ""},
+      {{"--colours=blue"}, 2, Printed::nothing, "",
+       usageError("--colours takes pc or terminal, not 'blue'")},
+      {{"--colours="}, 2, Printed::nothing, "", usageError("--colours takes pc or terminal, not ''")},
+      {{"--colours", "pc"}, 2, Printed::nothing, "", unknownOption("--colours")},
   };
   for (const Case& c : cases) {
     const Outcome o = run(c.args);
@@ -157,7 +164,7 @@ TEST(CommandLine, UsageNamesEveryOption) {
   const std::string usage = cli::usageText();
   for (const char* option : {"-h, --help", "-V, --version", "-l, --list", "    --export  ",
                              "    --import JSON  ", "    --replace  ", "    --long  ",
-                             "    --force  ", "--  "})
+                             "    --force  ", "--colours=pc|terminal", "--  "})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_EQ(usage.substr(0, usage.find('\n')), "Usage: vantor [OPTION]... [FILE]");
 }

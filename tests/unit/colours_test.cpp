@@ -38,6 +38,82 @@ TEST(Colours, ModeFollowsTheTerminal) {
         << (c.noColour ? c.noColour : "(unset)");
 }
 
+// The user's choice over the terminal's: the PC's colours wherever the terminal can show
+// them, the theme where it cannot or the user asks for it, and never colour where there
+// was none.
+TEST(Colours, ModeFollowsTheChoice) {
+  using vt::ColourChoice;
+  const struct {
+    ColourMode theme;
+    int colours;
+    bool direct; // RGB or Tc in terminfo, or COLORTERM
+    ColourChoice choice;
+    ColourMode mode;
+  } cases[] = {
+      {ColourMode::sixteen, 256, false, ColourChoice::pc, ColourMode::cube},
+      {ColourMode::sixteen, 256, true, ColourChoice::pc, ColourMode::direct},
+      {ColourMode::eight, 8, true, ColourChoice::pc, ColourMode::direct},
+      {ColourMode::eight, 256, false, ColourChoice::pc, ColourMode::cube}, // pairs don't matter
+      {ColourMode::sixteen, 16, false, ColourChoice::pc, ColourMode::sixteen},
+      {ColourMode::eight, 8, false, ColourChoice::pc, ColourMode::eight},
+      {ColourMode::sixteen, 256, true, ColourChoice::terminal, ColourMode::sixteen},
+      {ColourMode::eight, 8, true, ColourChoice::terminal, ColourMode::eight},
+      {ColourMode::monochrome, 256, true, ColourChoice::pc, ColourMode::monochrome}, // NO_COLOR
+      {ColourMode::monochrome, 0, true, ColourChoice::pc, ColourMode::monochrome},   // vt100
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(vt::withColourChoice(c.theme, c.colours, c.direct, c.choice), c.mode)
+        << int(c.theme) << " " << c.colours << " " << c.direct << " " << int(c.choice);
+  for (const char* v : {"truecolor", "24bit"}) EXPECT_TRUE(vt::colorTermIsDirect(v)) << v;
+  for (const char* v : {"", "yes", "256color", "TRUECOLOR"}) EXPECT_FALSE(vt::colorTermIsDirect(v)) << v;
+  EXPECT_FALSE(vt::colorTermIsDirect(nullptr));
+  ColourChoice choice = ColourChoice::terminal;
+  EXPECT_TRUE(vt::parseColourChoice("pc", choice));
+  EXPECT_EQ(choice, ColourChoice::pc);
+  EXPECT_TRUE(vt::parseColourChoice("terminal", choice));
+  EXPECT_EQ(choice, ColourChoice::terminal);
+  for (const char* v : {"", "PC", "16", "terminals"}) EXPECT_FALSE(vt::parseColourChoice(v, choice)) << v;
+}
+
+// Every PC colour as each mode sends it: the exact value, the nearest fixed entry of the
+// 256 colours, the theme's colour.
+TEST(Colours, EveryPcColourInEveryMode) {
+  const struct {
+    uint32_t rgb;
+    int cube, ansi;
+  } table[16] = {
+      {0x000000, 16, 0},  {0x0000AA, 19, 4},  {0x00AA00, 34, 2},  {0x00AAAA, 37, 6},
+      {0xAA0000, 124, 1}, {0xAA00AA, 127, 5}, {0xAA5500, 130, 3}, {0xAAAAAA, 248, 7},
+      {0x555555, 240, 8}, {0x5555FF, 63, 12}, {0x55FF55, 83, 10}, {0x55FFFF, 87, 14},
+      {0xFF5555, 203, 9}, {0xFF55FF, 207, 13}, {0xFFFF55, 227, 11}, {0xFFFFFF, 231, 15},
+  };
+  for (int pc = 0; pc < 16; ++pc) {
+    const auto& want = table[pc];
+    const vt::Rgb rgb = vt::pcRgb(pc);
+    EXPECT_EQ(uint32_t(rgb.r << 16 | rgb.g << 8 | rgb.b), want.rgb) << pc;
+    EXPECT_EQ(vt::terminalColour(pc, ColourMode::direct), int(vt::directColourBit | want.rgb)) << pc;
+    EXPECT_EQ(vt::terminalColour(pc, ColourMode::cube), want.cube) << pc;
+    EXPECT_EQ(vt::terminalColour(pc, ColourMode::sixteen), want.ansi) << pc;
+    EXPECT_EQ(vt::terminalColour(pc, ColourMode::eight), want.ansi & 7) << pc;
+    // No fixed entry is nearer than the one taken.
+    const vt::Rgb taken = vt::fixedColourRgb(want.cube);
+    auto distance = [&](vt::Rgb f) {
+      return (f.r - rgb.r) * (f.r - rgb.r) + (f.g - rgb.g) * (f.g - rgb.g) + (f.b - rgb.b) * (f.b - rgb.b);
+    };
+    for (int i = 16; i < 256; ++i) EXPECT_GE(distance(vt::fixedColourRgb(i)), distance(taken)) << pc << " " << i;
+  }
+  // The fixed palette's corners and its grey ramp, as xterm defines them.
+  EXPECT_EQ(vt::fixedColourRgb(16), (vt::Rgb{0, 0, 0}));
+  EXPECT_EQ(vt::fixedColourRgb(17), (vt::Rgb{0, 0, 95}));
+  EXPECT_EQ(vt::fixedColourRgb(231), (vt::Rgb{255, 255, 255}));
+  EXPECT_EQ(vt::fixedColourRgb(232), (vt::Rgb{8, 8, 8}));
+  EXPECT_EQ(vt::fixedColourRgb(255), (vt::Rgb{238, 238, 238}));
+  // The pairs of the PC modes carry those colours.
+  const vt::PairColours onBlue = vt::pairColours(vt::cellLook(0x1E, ColourMode::cube).pair, ColourMode::cube);
+  EXPECT_EQ(onBlue.fg, 227);
+  EXPECT_EQ(onBlue.bg, 19);
+}
+
 TEST(Colours, SixteenColourPairs) {
   const CellLook look = vt::cellLook(0x1F, ColourMode::sixteen); // white on blue
   EXPECT_FALSE(look.bold);

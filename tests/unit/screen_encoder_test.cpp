@@ -244,6 +244,9 @@ private:
       else if ((v == 38 || v == 48) && k + 2 < p.size() && p[k + 1] == 5) {
         (v == 38 ? pen_.fg : pen_.bg) = p[k + 2];
         k += 2;
+      } else if ((v == 38 || v == 48) && k + 4 < p.size() && p[k + 1] == 2) {
+        (v == 38 ? pen_.fg : pen_.bg) = directColourBit | p[k + 2] << 16 | p[k + 3] << 8 | p[k + 4];
+        k += 4;
       } else
         ADD_FAILURE() << "SGR " << v;
     }
@@ -557,7 +560,11 @@ TEST(ScreenEncoder, ReplayedUpdatesGiveTheNewCellsOnEveryTerminal) {
     const TerminalCaps caps = t.caps();
     const ColourMode own = modeFor(caps);
     std::vector<ColourMode> modes{own};
-    if (own != ColourMode::monochrome) modes.push_back(ColourMode::monochrome); // NO_COLOR
+    if (own != ColourMode::monochrome) {
+      modes.push_back(ColourMode::monochrome); // NO_COLOR
+      modes.push_back(ColourMode::direct);     // COLORTERM=truecolor
+      if (caps.colours >= 256) modes.push_back(ColourMode::cube);
+    }
     for (const ColourMode mode : modes)
       for (const bool utf8 : {true, false})
         // Beyond 4095 rows and columns too, up to the largest a terminal can report.
@@ -659,6 +666,40 @@ TEST(ScreenEncoder, SmallChangesCostFewBytes) {
   EXPECT_LT(bytes.size() * 20, full);
   // Never a reset at the end: the next update starts from the pen this one left.
   EXPECT_EQ(bytes.find("\x1b[m", bytes.size() - 4), std::string::npos);
+}
+
+// A pen change in each colour mode is one SGR with only what changes: the colour forms of
+// 256 and direct colour joined to the attributes like the others.
+TEST(ScreenEncoder, PenChangesAreOneSgrInEveryColourMode) {
+  const TerminalCaps caps = fromTerminfo("xterm-256color");
+  const struct {
+    ColourMode mode;
+    const char* first;  // 0x1F: white on blue, from the reset pen
+    const char* second; // then 0x1E: only the foreground changes, to yellow
+    const char* third;  // then 0x70: black on light grey
+  } cases[] = {
+      {ColourMode::sixteen, "\x1b[0;97;44m", "\x1b[93m", "\x1b[30;47m"},
+      {ColourMode::cube, "\x1b[0;38;5;231;48;5;19m", "\x1b[38;5;227m",
+       "\x1b[38;5;16;48;5;248m"},
+      {ColourMode::direct, "\x1b[0;38;2;255;255;255;48;2;0;0;170m", "\x1b[38;2;255;255;85m",
+       "\x1b[38;2;0;0;0;48;2;170;170;170m"},
+  };
+  for (const auto& c : cases) {
+    const EncoderSetup setup = makeEncoderSetup(caps, c.mode, true);
+    TerminalState state;
+    state.row = state.col = 0;
+    std::string bytes;
+    TextScreen screen{};
+    for (const auto& [attr, want] :
+         {std::pair{0x1F, c.first}, std::pair{0x1E, c.second}, std::pair{0x70, c.third}}) {
+      const TextScreen before = screen;
+      screen[0] = {'A', uint8_t(attr)};
+      bytes.clear();
+      encodeCells(setup, &before, screen, state, bytes);
+      EXPECT_EQ(bytes, std::string(want) + "A") << int(c.mode) << " attr " << attr;
+      state.row = state.col = 0;
+    }
+  }
 }
 
 TEST(ScreenEncoder, MissingCupIsRefused) {

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/options.h"
 #include "editor/recovery.h"
 #include "platform/posix/terminal_backend.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  platform::TerminalBackend backend;
+  // The colours are the terminal's business; the command line is read again to run it.
+  platform::TerminalBackend backend(cli::parseOptions(args).colours);
   backend.setHangUpSave([] { (void)editor::saveUnsavedWork(); });
   return cli::runCommandLine(args, backend);
 }

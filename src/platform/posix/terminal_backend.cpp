@@ -73,18 +73,38 @@ struct Switches {
   Pair keypad;          // left off: keys are decoded from the bytes; rmkx all the same
   Pair alternateScreen; // smcup; rmcup
   Pair meta;            // xterm's "meta sends escape" (DECSET 1036) saved and set; restored
-  Pair cursorShape;     // the PC's blinking underline, sent whenever the cursor shows; Se
+  Pair cursorShape;     // the PC's blinking underline, sent whenever the cursor shows; and
+                        // the user's shape back, once the underline was sent
   Pair clearOnExit;     // without an alternate screen the screen is cleared on the way out
   Pair mouse;           // button reports in the SGR form; off first, so none follows the end
+  bool shapeChanged = false; // the underline was sent since the user's shape was last given back
 
   std::string allOn() const {
     return attributes.on + alternateScreen.on + meta.on + keypad.on + cursor.on + mouse.on;
   }
   std::string allOff() const {
     return mouse.off + attributes.off + cursor.off + keypad.off + alternateScreen.off + meta.off +
-           cursorShape.off + clearOnExit.off;
+           (shapeChanged ? cursorShape.off : std::string()) + clearOnExit.off;
   }
 };
+
+// The terminals known to take DECSCUSR, whatever their terminfo entry says (kitty's has
+// no Ss): xterm and those that call themselves xterm (VTE, Konsole, kitty), alacritty,
+// foot, tmux.
+bool takesDecscusr(const char* term) {
+  for (const char* known : {"xterm", "kitty", "alacritty", "foot", "tmux", "vte", "gnome", "konsole"})
+    if (startsWith(term, known)) return true;
+  return false;
+}
+
+// The shape the user had, given back. DECSCUSR 0 is the shape the user configured in all of
+// them but xterm itself, which takes 0 for a blinking block: there (XTERM_VERSION is
+// xterm's own mark) the steady block of its defaults, as its terminfo's Se.
+std::string userCursorShape(const char* term, const TerminalCaps& caps) {
+  if (startsWith(term, "xterm") && std::getenv("XTERM_VERSION"))
+    return caps.has(Cap::Se) ? caps[Cap::Se] : std::string("\x1b[2 q");
+  return "\x1b[0 q";
+}
 
 // The switches for this terminal: xterm's meta mode, so that Alt arrives as Esc and a
 // key; the cursor shape where the terminal can set it and set it back; the mouse where the
@@ -98,7 +118,9 @@ Switches switchesFor(const char* term, const TerminalCaps& caps, bool mouse) {
   s.keypad.off = caps[Cap::rmkx];
   s.alternateScreen = {caps[Cap::smcup], caps[Cap::rmcup]};
   if (startsWith(term, "xterm")) s.meta = {"\x1b[?1036s\x1b[?1036h", "\x1b[?1036r"};
-  if (caps.has(Cap::Ss) && caps.has(Cap::Se))
+  if (takesDecscusr(term))
+    s.cursorShape = {"\x1b[3 q", userCursorShape(term, caps)};
+  else if (caps.has(Cap::Ss) && caps.has(Cap::Se))
     s.cursorShape = {caps.format(Cap::Ss, 3), caps[Cap::Se]};
   if (!caps.has(Cap::smcup) || !caps.has(Cap::rmcup)) s.clearOnExit.off = caps[Cap::clear];
   return s;
@@ -139,6 +161,7 @@ termios rawModes(termios modes) {
 struct TerminalBackend::Impl {
   bool isOpen = false;
   bool utf8 = true;
+  vt::ColourChoice colourChoice = vt::ColourChoice::pc;
   bool linuxConsole = false;
   bool mouseWanted = true; // --no-mouse and VANTOR_MOUSE=0 turn it off
   vt::ClickMemory clicks;
@@ -166,11 +189,14 @@ struct TerminalBackend::Impl {
   bool start(std::string& error);
   bool switchOn(const char* term, std::string& error);
   void switchOff();
-  ColourMode colourMode() const;
+  ColourMode colourMode(const char* term) const;
   void measure();
   void draw(const screen::TextScreen& next);
   void drawNotice();
   void setCursorVisibility(int visibility);
+  void noteShapeChanged(bool changed);
+  bool shapeDue() const;
+  void sendShapeIfDue();
   void send();
   void ring();
   void forgetTerminal();
@@ -210,10 +236,15 @@ bool TerminalBackend::Impl::start(std::string& error) {
   return true;
 }
 
-// NO_COLOR: monochrome, so that no colour sequence is ever sent.
-ColourMode TerminalBackend::Impl::colourMode() const {
+// NO_COLOR: monochrome, so that no colour sequence is ever sent. COLORTERM is passed on
+// into GNU screen, which shows no 24-bit colour: there it counts for nothing.
+ColourMode TerminalBackend::Impl::colourMode(const char* term) const {
   const bool hasColours = caps.colours > 0 && caps.has(Cap::setaf) && caps.has(Cap::setab);
-  return vt::chooseColourMode(hasColours, caps.colours, caps.pairs, std::getenv("NO_COLOR"));
+  const ColourMode theme =
+      vt::chooseColourMode(hasColours, caps.colours, caps.pairs, std::getenv("NO_COLOR"));
+  const bool direct = caps.directColour || (!startsWith(term, "screen") &&
+                                            vt::colorTermIsDirect(std::getenv("COLORTERM")));
+  return vt::withColourChoice(theme, caps.colours, direct, colourChoice);
 }
 
 // Switches the session on, step by step; switchOff gives back each step in turn. Nothing
@@ -227,7 +258,7 @@ bool TerminalBackend::Impl::switchOn(const char* term, std::string& error) {
     if (error.empty()) error = "needs a terminal (its modes cannot be read)";
     return false;
   }
-  setup = makeEncoderSetup(caps, colourMode(), utf8);
+  setup = makeEncoderSetup(caps, colourMode(term), utf8);
   switches = switchesFor(term, caps, mouseWanted);
   setTerminalRestoreText(switches.allOff());
   if (hangUpSave) deferHangUp(true);
@@ -287,7 +318,7 @@ void TerminalBackend::Impl::forgetTerminal() {
   shownState = TerminalState{};
   shownValid = false;
   cursorVisibility = -1;
-  cursorShapeSent = false; // a stop sent Se
+  cursorShapeSent = false; // a stop gave the user's shape back
 }
 
 void TerminalBackend::Impl::setCursorVisibility(int visibility) {
@@ -297,11 +328,35 @@ void TerminalBackend::Impl::setCursorVisibility(int visibility) {
     frame += switches.cursor.on;
     return;
   }
-  // cnorm may also set the cursor's blinking (xterm's is "\E[?12l\E[?25h"): the shape
-  // comes after it, in the same frame, so that it reaches the terminal in its place.
   frame += switches.cursor.off;
-  if (!cursorShapeSent) frame += switches.cursorShape.on;
+}
+
+// The underline once the editor waits for what is typed, not before: the cursor the
+// program shows just before it ends (and any shown but never typed at) changes no shape
+// that would then have to be given back. cnorm may set the cursor's blinking as well
+// (xterm's is "\E[?12l\E[?25h"): the shape comes after it, so that it stays.
+bool TerminalBackend::Impl::shapeDue() const {
+  return cursorVisibility == 1 && !cursorShapeSent && !switches.cursorShape.on.empty();
+}
+
+void TerminalBackend::Impl::sendShapeIfDue() {
+  if (!shapeDue()) {
+    send(); // a frame held for the shape that a beep, say, made unneeded
+    return;
+  }
   cursorShapeSent = true;
+  frame += switches.cursorShape.on;
+  noteShapeChanged(true);
+  send();
+}
+
+// The user's shape is given back, on the way out and at a stop, only once the editor has
+// changed it: someone's own shape, set by their shell say, stays as it was otherwise.
+void TerminalBackend::Impl::noteShapeChanged(bool changed) {
+  if (switches.shapeChanged == changed) return;
+  switches.shapeChanged = changed;
+  setTerminalRestoreText(switches.allOff());
+  setSuspendOffText(switches.allOff());
 }
 
 void TerminalBackend::Impl::drawNotice() {
@@ -341,7 +396,9 @@ void TerminalBackend::Impl::draw(const screen::TextScreen& next) {
     encodeMove(setup, shownState, setup.top + y, setup.left + x, frame);
     setCursorVisibility(1);
   }
-  send();
+  // A frame that shows the cursor for typing waits for the wait that follows it, which
+  // adds the underline: one write, and none for a cursor only shown on the way out.
+  if (!shapeDue()) send();
 }
 
 void TerminalBackend::Impl::handleResize() {
@@ -360,7 +417,8 @@ void TerminalBackend::Impl::handleResize() {
 void TerminalBackend::Impl::handleResume() {
   measure();
   forgetTerminal();
-  cursorVisibility = 0; // civis went with the switches the handler sent
+  cursorVisibility = 0;    // civis went with the switches the handler sent
+  noteShapeChanged(false); // and the user's shape, where the editor had changed it
   if (haveCells) draw(screen::TextScreen(cells));
 }
 
@@ -405,6 +463,7 @@ bool TerminalBackend::Impl::fillQueue(int timeoutMs) {
   if (waitSet == noWaitSetYet) openWaitSet();
   for (;;) {
     if (input.hasKey()) return true;
+    sendShapeIfDue(); // and the frame held for it, a resize's repaint too
     int wait = -1;
     if (timed || input.waitingForMore()) {
       const TerminalInput::Millis now = nowMs();
@@ -500,7 +559,11 @@ void TerminalBackend::Impl::endByHangUp(int sig) {
   _exit(128 + sig);
 }
 
-TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) {}
+TerminalBackend::TerminalBackend(std::string_view colours) : impl_(std::make_unique<Impl>()) {
+  const char* fromEnvironment = std::getenv("VANTOR_COLOURS");
+  if (colours.empty() && fromEnvironment) colours = fromEnvironment;
+  if (!vt::parseColourChoice(colours, impl_->colourChoice)) impl_->colourChoice = vt::ColourChoice::pc;
+}
 
 TerminalBackend::~TerminalBackend() { close(); }
 
@@ -513,6 +576,7 @@ bool TerminalBackend::open(std::string& error) {
 void TerminalBackend::close() {
   Impl& t = *impl_;
   if (!t.isOpen) return;
+  t.send(); // the last frame, held for an underline that no typing will need now
   t.switchOff();
   if (t.waitSet >= 0) ::close(t.waitSet);
   t.waitSet = Impl::noWaitSetYet;

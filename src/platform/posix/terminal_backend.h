@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "screen/backend.h"
 
@@ -10,7 +11,9 @@ namespace platform {
 
 class TerminalBackend final : public screen::Backend {
 public:
-  TerminalBackend();
+  // colours: "pc" or "terminal" as the command line chose; empty: $VANTOR_COLOURS, and
+  // "pc" where that is unset or neither.
+  explicit TerminalBackend(std::string_view colours = {});
   ~TerminalBackend() override;
   bool open(std::string& error) override;
   void close() override;

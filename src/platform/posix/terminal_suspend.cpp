@@ -82,6 +82,16 @@ void armSuspend(int inFd, int outFd, const termios& userModes, const termios& se
   state.armed = true;
 }
 
+void setSuspendOffText(std::string_view offText) {
+  // A stop in the middle would write half of either.
+  sigset_t stop, before;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_BLOCK, &stop, &before);
+  state.off.set(offText);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
 void disarmSuspend() {
   if (!state.armed) return;
   sigaction(SIGTSTP, &state.previousTstp, nullptr);

@@ -15,6 +15,8 @@ namespace platform {
 void armSuspend(int inFd, int outFd, const termios& userModes, const termios& sessionModes,
                 std::string_view offText, std::string_view onText);
 void disarmSuspend();
+// What a stop sends from now on, in place of armSuspend's offText.
+void setSuspendOffText(std::string_view offText);
 
 // While a frame is being written the stop waits, so that it never lands inside a
 // sequence.

@@ -69,6 +69,7 @@ bool loadTerminalCaps(const char* term, int fd, vt::TerminalCaps& caps, std::str
   caps.bce = tigetflag("bce") > 0;
   caps.am = tigetflag("am") > 0;
   caps.xenl = tigetflag("xenl") > 0;
+  caps.directColour = tigetflag("RGB") > 0 || tigetflag("Tc") > 0;
   caps.colours = tigetnum("colors");
   caps.pairs = tigetnum("pairs");
   // Everything is copied out: the entry itself is not needed again (tiparm works on the
