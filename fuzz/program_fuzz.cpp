@@ -279,19 +279,32 @@ struct Watcher {
   bool wasSaveKey() const {
     const screen::KeyPress k = lastKey;
     if (lastPlace == Place::mainLoop) return k == screen::scanKey(screen::scan::f2);
-    if (lastPlace == Place::quitQuestion)
-      return k == screen::charKey('Y') || k == screen::charKey('y') ||
-             k == screen::scanKey('Y') || k == screen::scanKey('y');
+    if (lastPlace == Place::quitQuestion) return isYes(k);
     return false;
   }
 
-  // The roster file changes only by a save, and a save writes what memory holds, once.
+  static bool isYes(screen::KeyPress k) {
+    return k == screen::charKey('Y') || k == screen::charKey('y') || k == screen::scanKey('Y') ||
+           k == screen::scanKey('y');
+  }
+
+  // Keys after which a save may have been made: F2 (the main loop's, the sheet's) and Y to a
+  // question a save asks first (the quit question, a file changed on disk, a file that is not
+  // a whole roster).
+  bool mayHaveSaved() const {
+    return lastKey == screen::scanKey(screen::scan::f2) || isYes(lastKey);
+  }
+
+  // The roster file changes only by a save, and a save writes what memory holds, once. F2 at
+  // the main loop and Y to the quit question save before the next key unless a question
+  // or a message stands open first.
   void checkDisk() {
     const fuzzing::MemoryEntry& file = fileNamed(scenario.rosterPath);
-    if (!wasSaveKey()) { // only a save can write it: its bytes are compared at the end
-      FUZZ_REQUIRE(file.saves == savesSeen);
+    if (file.saves == savesSeen) { // nothing written: its bytes are compared at the end
+      FUZZ_REQUIRE(!(wasSaveKey() && place() == Place::mainLoop));
       return;
     }
+    FUZZ_REQUIRE(mayHaveSaved());
     FUZZ_REQUIRE(file.saves == savesSeen + 1);
     FUZZ_REQUIRE(file.bytes == roster::rosterBytes());
     FUZZ_REQUIRE(!roster::roster().modified);
