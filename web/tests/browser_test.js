@@ -38,7 +38,10 @@ class Native {
       { env: { ...process.env, LANG: "C.UTF-8", LC_ALL: "C.UTF-8", TMUX: "" }, encoding: "utf8", stdio: "pipe" });
   }
   start(extra = []) {
-    const command = ["env", "TERM=tmux-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", vantor, ...extra]
+    // The page draws the PC's colours as the sixteen of its own palette, so the native
+    // binary is asked for the sixteen as well: the two then agree index for index.
+    const command = ["env", "TERM=tmux-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+      "VANTOR_COLOURS=terminal", vantor, ...extra]
       .map((w) => `'${w}'`).join(" ");
     this.tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", "main", "-c", this.dir, command);
     this.tmux("set-option", "-t", "main", "status", "off");
