@@ -5,6 +5,7 @@
 // with its old bytes kept in memory to be written back if the write fails, and in a
 // recovery copy beside it for a write that is cut short where nothing can put them back.
 #include "platform/files.h"
+#include "platform/posix/signal_end.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -574,12 +575,7 @@ namespace {
 
 extern "C" void onSignalDuringSave(int sig) {
   removeUnfinishedSave();
-  ::signal(sig, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  ::raise(sig);
+  endBySignal(sig);
 }
 
 } // namespace

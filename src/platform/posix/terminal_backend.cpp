@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/posix/signal_end.h"
 #include "platform/posix/terminal_signals.h"
 #include "platform/posix/terminal_suspend.h"
 #include "platform/posix/terminfo.h"
@@ -550,12 +551,7 @@ void TerminalBackend::Impl::endByHangUp(int sig) {
   }
   removeUnfinishedSave();
   switchOff();
-  signal(sig, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);
+  endBySignal(sig);
   _exit(128 + sig);
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/files.h"
 #include "platform/posix/signal_notice.h"
+#include "platform/posix/signal_end.h"
 
 namespace platform {
 namespace {
@@ -47,12 +48,7 @@ extern "C" void onEndingSignal(int sig) {
   removeUnfinishedSave();
   writeAllFromHandler(state.outFd, state.restore.data(), std::size_t(state.restoreLength), false);
   if (state.haveModes) tcsetattr(state.inFd, TCSANOW, &state.modes);
-  signal(sig, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);
+  endBySignal(sig);
 }
 
 extern "C" void onResize(int) {
