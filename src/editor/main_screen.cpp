@@ -38,29 +38,34 @@ constexpr char bell = 7;
 // The menu line, drawn once on row 1: a click on one of its words is the word's letter.
 constexpr std::string_view menuLine = "    View/Edit    Restore    Quit";
 
-// Reads keys until Y, N or Esc; an extended key counts by its scan code. `question` is
-// the box's line that holds its "(Y/N)", `line` that line's place in the box (0: the first),
-// for a click on them.
-uint8_t readAnswer(std::string_view question, int line = 0) {
+// Reads keys until Esc or one of `keys` (upper case; none given: any key); an extended key
+// counts by its scan code. `question` is the box's line that holds its "(Y/N)", `line`
+// that line's place in the box (0: the first), for a click on them; where any key answers,
+// any click does.
+uint8_t readAnswer(std::string_view question, int line = 0, std::string_view keys = "YN") {
   for (;;) {
     uint8_t key = screen::getKey();
     if (key == 0) {
       key = screen::getKey();
-      if (key == screen::scan::mouse) key = screen::clickedAnswer(question, line);
+      if (key == screen::scan::mouse) {
+        if (keys.empty()) {
+          if (screen::isLeftClick(screen::lastMouse())) return screen::keyEsc;
+          continue;
+        }
+        key = screen::clickedAnswer(question, line);
+      }
     }
     key = screen::upperKey(key);
-    if (key == keyY || key == keyN || key == screen::keyEsc) return key;
+    if (keys.empty() || key == screen::keyEsc ||
+        (key != 0 && keys.find(char(key)) != std::string_view::npos))
+      return key;
   }
 }
 
-// The question's text: the name gives up its first characters to "..." when the box
-// would pass column 79 with its shadow.
+// The question's text: the roster's name gives up its first characters to "..." when the
+// box would pass column 79 with its shadow.
 std::string diskQuestion(const std::string& before, const std::string& after) {
-  constexpr std::size_t widest = 79 - 9; // the box from column 7, its shadow in column 80
-  std::string name = roster::roster().rosterFileName;
-  const std::size_t room = widest - std::min(widest, before.size() + after.size());
-  if (name.size() > room) name = room > 3 ? "..." + name.substr(name.size() - (room - 3)) : "";
-  return before + name + after;
+  return fittedName(before, roster::roster().rosterFileName, after);
 }
 
 // Asked before a save when the roster on disk is not the file the load or the last save
@@ -72,38 +77,8 @@ bool mayOverwrite() {
       disk == roster::DiskState::removed
           ? diskQuestion(" ", " is no longer on disk. Write it again? (Y/N)")
           : diskQuestion(" ", " changed on disk since it was read. Overwrite? (Y/N)");
-  drawMenuLetters(lettersIdle);
-  screen::showStatus(" Press ~Y~ to overwrite, ~N~ or ~Esc~ to keep the file on disk");
-  constexpr uint8_t verifyFrame = screen::attr(screen::white, screen::lightGrey);
-  screen::openDialog(7, 5, int(text.size()) + 9, 7, "Verify", 1,
-                     {&screen::singleFrame, verifyFrame, verifyFrame, screen::dialogAttr});
-  screen::writeText(text);
-  const uint8_t answer = readAnswer(text);
-  screen::popWindow();
-  drawMenuLetters(lettersActive);
-  screen::showStatus(roster::mainStatusText);
-  return answer == keyY;
-}
-
-// A Verify box of one or more lines in the disk question's look; true for Y.
-bool askVerify(std::span<const std::string> lines, std::string_view status) {
-  std::size_t widest = 0;
-  for (const std::string& line : lines) widest = std::max(widest, line.size());
-  drawMenuLetters(lettersIdle);
-  screen::showStatus(status);
-  constexpr uint8_t verifyFrame = screen::attr(screen::white, screen::lightGrey);
-  screen::openDialog(7, 5, int(widest) + 9, 6 + int(lines.size()), "Verify", 1,
-                     {&screen::singleFrame, verifyFrame, verifyFrame, screen::dialogAttr});
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    screen::moveCursor(1, int(i) + 1);
-    screen::writeText(lines[i]);
-  }
-  const uint8_t answer =
-      lines.empty() ? readAnswer("") : readAnswer(lines.back(), int(lines.size()) - 1);
-  screen::popWindow();
-  drawMenuLetters(lettersActive);
-  screen::showStatus(roster::mainStatusText);
-  return answer == keyY;
+  return askVerify(std::array<std::string, 1>{text},
+                   " Press ~Y~ to overwrite, ~N~ or ~Esc~ to keep the file on disk") == keyY;
 }
 
 // A file that is no whole roster (some other file, or one with bytes beyond its records)
@@ -116,7 +91,8 @@ bool mayCutShort() {
       diskQuestion(" ", " is not a whole roster" + size),
       " saving keeps " + std::to_string(roster::rosterBytes().size()) +
           " of them. Save anyway? (Y/N)"};
-  return askVerify(lines, " Press ~Y~ to save anyway, ~N~ or ~Esc~ to keep the file on disk");
+  return askVerify(lines, " Press ~Y~ to save anyway, ~N~ or ~Esc~ to keep the file on disk") ==
+         keyY;
 }
 
 // F2 and the save of the quit question. False when nothing was written.
@@ -208,6 +184,34 @@ void runExtended(MainLoop& loop, uint8_t scanCode) {
 }
 
 } // namespace
+
+std::string fittedName(const std::string& before, std::string name, const std::string& after) {
+  constexpr std::size_t widest = 79 - 9; // the box from column 7, its shadow in column 80
+  const std::size_t room = widest - std::min(widest, before.size() + after.size());
+  if (name.size() > room) name = room > 3 ? "..." + name.substr(name.size() - (room - 3)) : "";
+  return before + name + after;
+}
+
+uint8_t askVerify(std::span<const std::string> lines, std::string_view status,
+                  std::string_view keys) {
+  std::size_t widest = 0;
+  for (const std::string& line : lines) widest = std::max(widest, line.size());
+  drawMenuLetters(lettersIdle);
+  screen::showStatus(status);
+  constexpr uint8_t verifyFrame = screen::attr(screen::white, screen::lightGrey);
+  screen::openDialog(7, 5, int(widest) + 9, 6 + int(lines.size()), "Verify", 1,
+                     {&screen::singleFrame, verifyFrame, verifyFrame, screen::dialogAttr});
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    screen::moveCursor(1, int(i) + 1);
+    screen::writeText(lines[i]);
+  }
+  const uint8_t answer = lines.empty() ? readAnswer("", 0, keys)
+                                       : readAnswer(lines.back(), int(lines.size()) - 1, keys);
+  screen::popWindow();
+  drawMenuLetters(lettersActive);
+  screen::showStatus(roster::mainStatusText);
+  return answer;
+}
 
 std::span<const HintKey> hintKeys() {
   static const std::array<HintKey, 3> keys = [] {

@@ -31,6 +31,14 @@ struct HintKey {
 std::span<const HintKey> hintKeys();
 void drawHintLine();
 void drawMenuLetters(screen::Colour colour);
+// before + name + after, the name giving up its first characters to "..." so that the line
+// fits a box drawn from column 7 with its shadow.
+std::string fittedName(const std::string& before, std::string name, const std::string& after);
+// A box of the disk question's "Verify" look holding `lines`, `status` on row 25, until Esc
+// or one of `keys` (upper case; none given: any key) is pressed, or clicked on the line's
+// "(Y/N)"; gives that key and puts the screen back.
+uint8_t askVerify(std::span<const std::string> lines, std::string_view status,
+                  std::string_view keys = "YN");
 void showFileName();
 uint8_t verifyQuit();
 void runMainLoop();

@@ -3,6 +3,7 @@
 #include "editor/recovery.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -23,14 +24,6 @@ namespace {
 
 constexpr int mostSaveFiles = 100; // NAME.save, NAME.save.1 ... NAME.save.99
 constexpr std::size_t largestRecovery = std::size_t(64) << 20;
-constexpr std::size_t widest = 79 - 9; // a box from column 7, its shadow in column 80
-
-// before + name + after, the name giving up its first characters to "..." to fit a box.
-std::string fitted(const std::string& before, std::string name, const std::string& after) {
-  const std::size_t room = widest - std::min(widest, before.size() + after.size());
-  if (name.size() > room) name = room > 3 ? "..." + name.substr(name.size() - (room - 3)) : "";
-  return before + name + after;
-}
 
 // A file is there (a name too long to have one is not).
 bool exists(const std::string& path) { return platform::fileIdentity(path).present; }
@@ -38,35 +31,6 @@ bool exists(const std::string& path) { return platform::fileIdentity(path).prese
 std::string baseName(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A box of the "Verify" look holding `lines`, with `status` on row 25; gives the first key
-// among `keys` (upper case; Esc always counts), and puts the screen back.
-uint8_t ask(const std::vector<std::string>& lines, const std::string& status,
-            const std::string& keys) {
-  std::size_t longest = 0;
-  for (const std::string& line : lines) longest = std::max(longest, line.size());
-  drawMenuLetters(screen::black);
-  screen::showStatus(status);
-  constexpr uint8_t verifyFrame = screen::attr(screen::white, screen::lightGrey);
-  screen::openDialog(7, 5, int(longest) + 9, 6 + int(lines.size()), "Verify", 1,
-                     {&screen::singleFrame, verifyFrame, verifyFrame, screen::dialogAttr});
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    screen::moveCursor(1, int(i) + 1);
-    screen::writeText(lines[i]);
-  }
-  uint8_t answer = 0;
-  while (answer == 0) {
-    uint8_t key = screen::getKey();
-    if (key == 0) key = screen::getKey();
-    key = screen::upperKey(key);
-    if (key == screen::keyEsc || (key != 0 && keys.find(char(key)) != std::string::npos))
-      answer = key;
-  }
-  screen::popWindow();
-  drawMenuLetters(screen::red);
-  screen::showStatus(roster::mainStatusText);
-  return answer;
 }
 
 // Puts the recovery copy's bytes into the roster (as every save does, so that its links
@@ -77,7 +41,7 @@ void restoreRecovery(const std::string& copy) {
   std::string reason;
   if (!platform::readRegularFile(copy, largestRecovery, bytes, reason) ||
       !platform::replaceFile(r.rosterPath, bytes, reason)) {
-    screen::showError(fitted(" Can't restore ", r.rosterFileName, ": " + reason + "."));
+    screen::showError(fittedName(" Can't restore ", r.rosterFileName, ": " + reason + "."));
     return;
   }
   (void)platform::removeFile(copy, reason);
@@ -92,15 +56,16 @@ void offerRecoveryCopy() {
   const std::string copy = platform::recoveryCopyOf(r.rosterPath);
   if (!exists(copy)) return;
   const std::string shownCopy = screen::screenText(copy);
-  const uint8_t answer = ask(
-      {fitted(" A save of ", r.rosterFileName, " did not finish; it may be damaged."),
-       fitted(" ", shownCopy, " holds it as it was."),
-       " Restore it from there? (R restores, D deletes the copy, K keeps both)"},
-      " Press ~R~ to restore, ~D~ to delete the copy, ~K~ or ~Esc~ to keep both", "RDK");
+  const std::array<std::string, 3> lines = {
+      fittedName(" A save of ", r.rosterFileName, " did not finish; it may be damaged."),
+      fittedName(" ", shownCopy, " holds it as it was."),
+      " Restore it from there? (R restores, D deletes the copy, K keeps both)"};
+  const uint8_t answer = askVerify(
+      lines, " Press ~R~ to restore, ~D~ to delete the copy, ~K~ or ~Esc~ to keep both", "RDK");
   std::string reason;
   if (answer == 'R') restoreRecovery(copy);
   if (answer == 'D' && !platform::removeFile(copy, reason))
-    screen::showError(fitted(" Can't delete ", shownCopy, ": " + reason + "."));
+    screen::showError(fittedName(" Can't delete ", shownCopy, ": " + reason + "."));
 }
 
 void noteUnsavedWork() {
@@ -124,9 +89,10 @@ void noteUnsavedWork() {
       found = inHome;
   }
   if (found.empty()) return;
-  ask({fitted(" ", screen::screenText(found), " exists: the unsaved changes of an earlier run"),
-       " that was ended from outside. Copy it over the roster to take them."},
-      " Press any key", "");
+  const std::array<std::string, 2> lines = {
+      fittedName(" ", screen::screenText(found), " exists: the unsaved changes of an earlier run"),
+      " that was ended from outside. Copy it over the roster to take them."};
+  askVerify(lines, " Press any key", "");
 }
 
 } // namespace
