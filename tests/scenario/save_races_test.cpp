@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "child_process.h"
@@ -119,6 +120,41 @@ TEST(SaveRaces, AKillDuringAWriteInPlaceLeavesARecoveryCopyTheNextStartOffers) {
     EXPECT_EQ(dir.read("OTHER.CHR"), dir.read("ROSTER.CHR")); // still one file
     EXPECT_EQ(dir.exists(recovery), c.copyKept);
     EXPECT_FALSE(roster::roster().modified);
+  }
+}
+
+// The next start names the changes a hang-up kept; the notice says any key closes it, and
+// any key or click does, before the title screen follows.
+TEST(SaveRaces, TheNoticeOfKeptChangesClosesOnAnyKeyOrClick) {
+  const std::string notice = "ROSTER.CHR.save exists: the unsaved changes of an earlier run";
+  const struct {
+    const char* what;
+    std::function<void(ScriptedBackend&)> close;
+  } cases[] = {{"a letter", [](ScriptedBackend& b) { b.ch('x'); }},
+               {"a blank", [](ScriptedBackend& b) { b.ch(' '); }},
+               {"an extended key", [](ScriptedBackend& b) { b.scan(screen::scan::f10); }},
+               {"Esc", [](ScriptedBackend& b) { b.esc(); }},
+               {"a click", [](ScriptedBackend& b) { b.click(40, 20); }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    samples::writeFile("ROSTER.CHR", original());
+    samples::writeFile("ROSTER.CHR.save", original());
+    screen::TextScreen asked{}, after{};
+    ScriptedBackend backend;
+    backend.call([&] { asked = testsupport::liveScreen(); });
+    c.close(backend);
+    backend.call([&] { after = testsupport::liveScreen(); }).esc().scan(altX);
+    const auto shows = [](const screen::TextScreen& screen, const std::string& text) {
+      for (int row = 1; row <= 25; ++row)
+        if (rowText(screen, row).find(text) != std::string::npos) return true;
+      return false;
+    };
+    const auto result = testsupport::runProgram(backend);
+    EXPECT_FALSE(result.exhausted);
+    EXPECT_TRUE(shows(asked, notice));
+    EXPECT_TRUE(shows(asked, " Press any key"));
+    EXPECT_FALSE(shows(after, notice));
   }
 }
 
