@@ -29,7 +29,7 @@ struct MainLoop {
   bool quitRequested = false;
 };
 
-constexpr char keyY = 'Y', keyN = 'N', keyX = 'X';
+constexpr char keyY = 'Y', keyX = 'X';
 // The menu letters are red while the main loop takes keys, black while a screen over it does.
 constexpr screen::Colour lettersActive = screen::red, lettersIdle = screen::black;
 constexpr uint8_t ctrlY = 25, ctrlZ = 26;

@@ -77,22 +77,30 @@ class Screen:
         for n, colour in enumerate(THEME):
             resources += ["-xrm", "XTerm*color%d: %s" % (n, colour)]
         exports = "".join("export %s=%s; " % kv for kv in env.items())
+        # xterm's own complaints, shown should its window never come.
+        self.errors = tempfile.TemporaryFile()
         self.xterm = subprocess.Popen(
             ["xterm", "-geometry", "80x25+0+0", "-b", "0", "+sb", "-fa", FONT, "-fs", "11",
              "-tn", "xterm-256color", "-fg", "black", "-bg", "white"] + resources +
             ["-e", "sh", "-c", "cd %s && %s%s" % (directory, exports, command)],
-            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            env=self.env, stdout=subprocess.DEVNULL, stderr=self.errors)
         self.window = None
-        deadline = time.monotonic() + 20
+        # The first xterm on a new machine waits for fontconfig to build its cache, with
+        # the other tests sharing two cores: seen at over 20 s.
+        deadline = time.monotonic() + 90
         while self.window is None and time.monotonic() < deadline and self.xterm.poll() is None:
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "xterm"],
                                    env=self.env, capture_output=True, text=True).stdout.split()
             self.window = found[0] if found else None
             time.sleep(0.1)
         if self.window is None:
+            # Their state before close() ends them: after it, both have exited.
+            state = (self.xterm.poll(), self.xvfb.poll())
             self.close()
-            raise RuntimeError("no xterm window (xterm %s, Xvfb %s)"
-                               % (self.xterm.poll(), self.xvfb.poll()))
+            self.errors.seek(0)
+            said = self.errors.read().decode(errors="replace").strip()[-2000:]
+            raise RuntimeError("no xterm window in 90 s (xterm exit %s, Xvfb exit %s; None:"
+                               " still running); xterm said: %s" % (state + (said or "nothing",)))
         geometry = subprocess.run(["xdotool", "getwindowgeometry", self.window], env=self.env,
                                   capture_output=True, text=True).stdout
         width, height = geometry.split("Geometry: ")[1].split()[0].split("x")
@@ -137,6 +145,7 @@ class Screen:
                 p.wait(5)
             except subprocess.TimeoutExpired:
                 p.kill()
+        self.errors.close()
 
 
 class XtermColours(unittest.TestCase):
