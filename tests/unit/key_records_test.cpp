@@ -204,4 +204,111 @@ TEST(KeyRecords, TheRepeatCountRepeatsTheKey) {
   EXPECT_EQ(refused, 2u);
 }
 
+// ---- the mouse -------------------------------------------------------------------------
+
+using platform::console::MouseRecord;
+using platform::console::MouseTranslator;
+using platform::console::translateMouse;
+using Button = screen::MouseReport::Button;
+namespace mouse = platform::console::mouse;
+
+MouseRecord mouseAt(int16_t x, int16_t y, uint32_t buttons, uint32_t flags = 0,
+                    uint32_t controlKeys = 0) {
+  MouseRecord r;
+  r.x = x;
+  r.y = y;
+  r.buttons = buttons;
+  r.flags = flags;
+  r.controlKeys = controlKeys;
+  return r;
+}
+
+screen::MouseReport report(Button button, int x, int y, uint8_t modifiers = 0,
+                           bool doubled = false) {
+  screen::MouseReport m;
+  m.button = button;
+  m.x = x;
+  m.y = y;
+  m.modifiers = modifiers;
+  m.doubled = doubled;
+  return m;
+}
+
+Keys clicks(const std::vector<MouseRecord>& records, int left = 0, int top = 0) {
+  MouseTranslator t;
+  Keys out;
+  for (const MouseRecord& r : records) translateMouse(t, r, left, top, out);
+  return out;
+}
+
+uint32_t wheel(int distance) { return uint32_t(uint16_t(int16_t(distance))) << 16; }
+
+TEST(MouseRecords, EachRecordSequenceGivesTheReportsAScreenActsOn) {
+  struct MouseCase {
+    const char* name;
+    std::vector<MouseRecord> records;
+    int left, top;
+    Keys expected;
+  };
+  const std::vector<MouseCase> cases = {
+      {"a left click: the press only, at the 1-based cell",
+       {mouseAt(4, 0, mouse::left), mouseAt(4, 0, 0)}, 0, 0,
+       {screen::mouseKey(report(Button::left, 5, 1))}},
+      {"the right and the middle button",
+       {mouseAt(0, 24, mouse::right), mouseAt(0, 24, 0), mouseAt(79, 0, mouse::middle)}, 0, 0,
+       {screen::mouseKey(report(Button::right, 1, 25)),
+        screen::mouseKey(report(Button::middle, 80, 1))}},
+      {"moves, with a button held or not, are nothing",
+       {mouseAt(3, 3, 0, mouse::moved), mouseAt(3, 3, mouse::left),
+        mouseAt(5, 3, mouse::left, mouse::moved), mouseAt(5, 3, 0)}, 0, 0,
+       {screen::mouseKey(report(Button::left, 4, 4))}},
+      {"a second button pressed while the first is held",
+       {mouseAt(2, 2, mouse::left), mouseAt(2, 2, mouse::left | mouse::right)}, 0, 0,
+       {screen::mouseKey(report(Button::left, 3, 3)),
+        screen::mouseKey(report(Button::right, 3, 3))}},
+      {"Windows' double click is the doubled second press",
+       {mouseAt(9, 5, mouse::left), mouseAt(9, 5, 0),
+        mouseAt(9, 5, mouse::left, mouse::doubleClick), mouseAt(9, 5, 0)}, 0, 0,
+       {screen::mouseKey(report(Button::left, 10, 6)),
+        screen::mouseKey(report(Button::left, 10, 6, 0, true))}},
+      {"Shift, either Alt and either Ctrl as the terminal's modifier bits",
+       {mouseAt(0, 0, mouse::left, 0, control::shift | control::rightAlt),
+        mouseAt(0, 0, 0), mouseAt(0, 0, mouse::left, 0, control::rightCtrl)}, 0, 0,
+       {screen::mouseKey(report(Button::left, 1, 1, 1 | 2)),
+        screen::mouseKey(report(Button::left, 1, 1, 4))}},
+      {"the wheel: away from the user is up, one report a notch, a fine step is one",
+       {mouseAt(6, 6, wheel(120), mouse::wheeled), mouseAt(6, 6, wheel(-240), mouse::wheeled),
+        mouseAt(6, 6, wheel(-30), mouse::wheeled)}, 0, 0,
+       {screen::mouseKey(report(Button::wheelUp, 7, 7)),
+        screen::mouseKey(report(Button::wheelDown, 7, 7)),
+        screen::mouseKey(report(Button::wheelDown, 7, 7)),
+        screen::mouseKey(report(Button::wheelDown, 7, 7))}},
+      {"the wheel with a button held presses nothing again",
+       {mouseAt(1, 1, mouse::left), mouseAt(1, 1, mouse::left | wheel(120), mouse::wheeled),
+        mouseAt(1, 1, mouse::left)}, 0, 0,
+       {screen::mouseKey(report(Button::left, 2, 2)),
+        screen::mouseKey(report(Button::wheelUp, 2, 2))}},
+      {"the sideways wheel is nothing",
+       {mouseAt(1, 1, wheel(120), mouse::horizontalWheel)}, 0, 0, {}},
+      {"a larger console: the screen centred at (10, 3), corners in, beyond out",
+       {mouseAt(10, 3, mouse::left), mouseAt(10, 3, 0), mouseAt(89, 27, mouse::left),
+        mouseAt(89, 27, 0), mouseAt(9, 3, mouse::left), mouseAt(9, 3, 0),
+        mouseAt(90, 28, mouse::left)}, 10, 3,
+       {screen::mouseKey(report(Button::left, 1, 1)),
+        screen::mouseKey(report(Button::left, 80, 25)),
+        screen::mouseKey(report(Button::left, 0, 0)),
+        screen::mouseKey(report(Button::left, 0, 0))}},
+  };
+  for (const MouseCase& c : cases)
+    EXPECT_EQ(clicks(c.records, c.left, c.top), c.expected) << c.name;
+}
+
+TEST(MouseRecords, AClickIsTheSameReportAsTheTerminalsSgrBytesForIt) {
+  // The left button at the screen's (12, 7), as xterm reports it, and as the console does.
+  const Keys fromTerminal = decodedTerminalBytes("\x1b[<0;12;7M");
+  ASSERT_EQ(fromTerminal.size(), 1u);
+  EXPECT_EQ(clicks({mouseAt(11, 6, mouse::left)}), fromTerminal);
+}
+
 } // namespace
+

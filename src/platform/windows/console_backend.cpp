@@ -16,6 +16,7 @@
 #include "platform/windows/text.h"
 #include "vt/colours.h"
 #include "vt/cp437.h"
+#include "vt/mouse_mode.h"
 #include "vt/size_notice.h"
 
 namespace platform {
@@ -87,6 +88,16 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
 
 uint64_t nowMs() { return GetTickCount64(); }
 
+console::MouseRecord recordOf(const MOUSE_EVENT_RECORD& m) {
+  console::MouseRecord r;
+  r.x = m.dwMousePosition.X;
+  r.y = m.dwMousePosition.Y;
+  r.buttons = m.dwButtonState;
+  r.controlKeys = m.dwControlKeyState;
+  r.flags = m.dwEventFlags;
+  return r;
+}
+
 console::KeyRecord recordOf(const KEY_EVENT_RECORD& k) {
   console::KeyRecord r;
   r.down = k.bKeyDown != 0;
@@ -138,6 +149,8 @@ struct ConsoleBackend::Impl {
   COORD cursorAt{-1, -1};
 
   console::KeyTranslator translator;
+  bool mouseWanted = true; // --no-mouse and VANTOR_MOUSE=0 turn it off
+  console::MouseTranslator mouse;
   std::deque<screen::KeyPress> queue;
   std::vector<screen::KeyPress> made;
 
@@ -175,9 +188,13 @@ bool ConsoleBackend::Impl::start(std::string& error) {
   restore.inputMode = userInputMode;
   restore.userScreen = userScreen;
   InterlockedExchange(&restore.armed, 1);
-  // Keys as records, Ctrl-C among them; resizes as events; no mouse selection that would
-  // hold the screen still.
-  SetConsoleMode(input, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
+  // Keys as records, Ctrl-C among them; resizes as events; clicks as records. The
+  // console's own selection (Quick Edit) would hold the screen still while it lasts, so it
+  // is off, unless the user asked for it by leaving the mouse to the console.
+  if (!vt::mouseAllowedBy(std::getenv("VANTOR_MOUSE"))) mouseWanted = false;
+  SetConsoleMode(input, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS |
+                            (mouseWanted ? ENABLE_MOUSE_INPUT
+                                         : (userInputMode & ENABLE_QUICK_EDIT_MODE)));
   SetConsoleActiveScreenBuffer(buffer);
   measure();
   clearAll();
@@ -300,6 +317,11 @@ void ConsoleBackend::Impl::readEvents() {
       // While the notice hides the screen a key would act unseen: refused with a beep.
       if (tooSmall && !made.empty()) refused = true;
       else queue.insert(queue.end(), made.begin(), made.end());
+    } else if (records[i].EventType == MOUSE_EVENT && mouseWanted) {
+      made.clear();
+      console::translateMouse(mouse, recordOf(records[i].Event.MouseEvent), left, top, made);
+      // A click on the notice has nothing to act on.
+      if (!tooSmall) queue.insert(queue.end(), made.begin(), made.end());
     }
   }
   if (refused) MessageBeep(0xFFFFFFFF);
@@ -381,6 +403,19 @@ bool ConsoleBackend::keyReady(int timeoutMs) {
 
 void ConsoleBackend::beep() {
   if (impl_->isOpen) MessageBeep(0xFFFFFFFF);
+}
+
+void ConsoleBackend::refuseMouse() { impl_->mouseWanted = false; }
+
+bool ConsoleBackend::takeWaitingMouse(screen::MouseReport& report) {
+  Impl& c = *impl_;
+  if (!c.isOpen) return false;
+  c.fillQueue(0);
+  if (c.queue.empty() || c.queue.front().ch != 0 || c.queue.front().scan != screen::scan::mouse)
+    return false;
+  report = c.queue.front().mouse;
+  c.queue.pop_front();
+  return true;
 }
 
 bool ConsoleBackend::monochrome() const { return impl_->monochrome; }

@@ -1,5 +1,5 @@
 // The Windows console backend: presents the 80 x 25 cells in a screen buffer of its own
-// through the console's cell calls, and reads the console's key records.
+// through the console's cell calls, and reads the console's key and mouse records.
 #pragma once
 
 #include <memory>
@@ -18,6 +18,8 @@ public:
   screen::KeyPress waitKey() override;
   bool keyReady(int timeoutMs) override;
   void beep() override;
+  void refuseMouse() override;
+  bool takeWaitingMouse(screen::MouseReport& report) override;
   bool monochrome() const override;
   // File names reach the program as UTF-8 (platform/windows/text.h).
   std::string screenText(std::string_view systemText) const override;

@@ -3,6 +3,9 @@
 // included), so the work is telling which of the two a record is.
 #include "platform/windows/key_records.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "vt/cp437.h"
 #include "vt/key_table.h"
 
@@ -168,6 +171,42 @@ std::size_t translateKey(KeyTranslator& translator, const KeyRecord& record,
   const std::size_t times = record.repeat == 0 ? 1 : record.repeat;
   if (got > 0) out.insert(out.end(), times, key);
   return got < 0 ? times : 0;
+}
+
+void translateMouse(MouseTranslator& translator, const MouseRecord& record, int left, int top,
+                    std::vector<screen::KeyPress>& out) {
+  using Button = screen::MouseReport::Button;
+  screen::MouseReport report;
+  const int x = record.x - left + 1, y = record.y - top + 1;
+  if (x >= 1 && x <= screen::screenWidth && y >= 1 && y <= screen::screenHeight) {
+    report.x = x;
+    report.y = y;
+  }
+  const uint32_t k = record.controlKeys;
+  report.modifiers = uint8_t(((k & control::shift) ? 1 : 0) |
+                             ((k & (control::leftAlt | control::rightAlt)) ? 2 : 0) |
+                             ((k & (control::leftCtrl | control::rightCtrl)) ? 4 : 0));
+  if (record.flags & mouse::horizontalWheel) return;
+  if (record.flags & mouse::wheeled) {
+    const int distance = int16_t(uint16_t(record.buttons >> 16));
+    if (distance == 0) return;
+    // A fine-grained wheel sends steps smaller than a notch: each is still one line.
+    const int notches = std::max(1, (distance < 0 ? -distance : distance) / mouse::wheelNotch);
+    report.button = distance > 0 ? Button::wheelUp : Button::wheelDown;
+    out.insert(out.end(), std::size_t(notches), screen::mouseKey(report));
+    return;
+  }
+  const uint32_t now = record.buttons & (mouse::left | mouse::right | mouse::middle);
+  const uint32_t pressed = now & ~translator.held;
+  translator.held = now;
+  static constexpr std::pair<uint32_t, Button> order[] = {
+      {mouse::left, Button::left}, {mouse::right, Button::right}, {mouse::middle, Button::middle}};
+  for (const auto& [bit, button] : order) {
+    if (!(pressed & bit)) continue;
+    report.button = button;
+    report.doubled = (record.flags & mouse::doubleClick) != 0;
+    out.push_back(screen::mouseKey(report));
+  }
 }
 
 } // namespace platform::console

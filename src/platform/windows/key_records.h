@@ -1,4 +1,4 @@
-// The Windows console's key records as the editor's key presses. Pure: the record is
+// The Windows console's key and mouse records as the editor's key presses. Pure: the record is
 // copied out of the system's own struct by the backend, so that the translation is tested
 // on any system.
 #pragma once
@@ -51,5 +51,34 @@ struct KeyTranslator {
 // on a control code (♪ is 13, ← is 27), which would otherwise act as Enter or Esc.
 std::size_t translateKey(KeyTranslator& translator, const KeyRecord& record,
                          std::vector<screen::KeyPress>& out);
+
+// MOUSE_EVENT_RECORD's fields, with the values the system gives them.
+struct MouseRecord {
+  int16_t x = 0, y = 0;     // dwMousePosition: the buffer's cell, from 0
+  uint32_t buttons = 0;     // dwButtonState: the wheel's signed distance in the high word
+  uint32_t controlKeys = 0; // dwControlKeyState
+  uint32_t flags = 0;       // dwEventFlags
+};
+
+// dwButtonState's buttons and dwEventFlags' kinds of event.
+namespace mouse {
+constexpr uint32_t left = 0x01, right = 0x02, middle = 0x04;
+constexpr uint32_t moved = 0x01, doubleClick = 0x02, wheeled = 0x04, horizontalWheel = 0x08;
+constexpr int wheelNotch = 120; // WHEEL_DELTA
+} // namespace mouse
+
+// The buttons held after the last record: the console reports the whole state, and a
+// press is a button that was up before.
+struct MouseTranslator {
+  uint32_t held = 0;
+};
+
+// Appends the reports one record makes: a press of each button that went down (Windows'
+// own double click marks the second press of one as doubled), a notch for each wheel
+// step; nothing for a move, a release or the sideways wheel, which no screen acts on. The
+// place is the cell of the 80 x 25 screen drawn with its top left corner at the buffer's
+// (left, top), 0 and 0 outside it.
+void translateMouse(MouseTranslator& translator, const MouseRecord& record, int left, int top,
+                    std::vector<screen::KeyPress>& out);
 
 } // namespace platform::console
