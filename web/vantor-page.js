@@ -307,7 +307,11 @@
     }
     const rosters = (await folder.list()).filter((n) => rosterPattern.test(n));
     const name = await chooseRoster(rosters);
-    if (name) await startEditor(folder, name);
+    if (!name) return;
+    const id = folder instanceof HandleFolder ? await folderId(folder.handle) : null;
+    if (id) await writeKept(folder, id, name);
+    await startEditor(folder, name);
+    runningFolderId = id;
   }
 
   // ---- remembering the folder (the handle keeps in IndexedDB; permission is asked anew)
@@ -335,6 +339,87 @@
         r.onerror = () => resolve(null);
       });
     } catch (_) { return null; }
+  }
+
+  // ---- unsaved changes when the tab goes ------------------------------------------------
+  // A closing tab cannot wait for a write into the folder, so the roster as edited is kept
+  // in the page's local storage, which takes it at once. The next opening of the same
+  // folder writes it beside the roster as NAME.save (NAME.save.1, ... when that is taken),
+  // never over the roster, as the terminal edition does when its terminal closes; the
+  // editor's start then names the file. Folders are told apart by their handles, which
+  // IndexedDB keeps, so that another folder of the same name is never written into.
+
+  const keptKey = "vantor.unsaved";
+  const mostSaveFiles = 100;
+  let runningFolderId = null; // of the folder the editor runs on, when it is one
+
+  const asked = (r) => new Promise((resolve, reject) => {
+    r.onsuccess = () => resolve(r.result);
+    r.onerror = () => reject(r.error);
+  });
+  async function folderId(handle) {
+    try {
+      const db = await database();
+      const store = (mode) => db.transaction("folders", mode).objectStore("folders");
+      const ids = (await asked(store("readonly").getAllKeys())).filter((k) => String(k).startsWith("folder-"));
+      for (const id of ids) {
+        const known = await asked(store("readonly").get(id));
+        if (known && (await known.isSameEntry(handle))) return id;
+      }
+      const id = `folder-${Date.now()}-${ids.length}`;
+      await asked(store("readwrite").put(handle, id));
+      return id;
+    } catch (_) { return null; } // a private window may refuse: nothing is kept then
+  }
+  function keptChanges() {
+    try { return JSON.parse(localStorage.getItem(keptKey) || "[]"); } catch (_) { return []; }
+  }
+  function keepChanges(list) {
+    try {
+      if (list.length) localStorage.setItem(keptKey, JSON.stringify(list));
+      else localStorage.removeItem(keptKey);
+      return true;
+    } catch (_) { return false; } // storage full or refused
+  }
+  const isRunning = (k) => k.folder === runningFolderId && k.roster === rosterName;
+
+  // As the tab goes (or the page is left): the bytes a save would write now.
+  window.addEventListener("pagehide", () => {
+    if (!editor || !runningFolderId || !editor._vantor_unsaved || !editor._vantor_unsaved()) return;
+    const length = editor._malloc(4);
+    const p = editor._vantor_unsaved_bytes(length);
+    const n = editor.HEAP32[length >> 2];
+    editor._free(length);
+    if (!p) return;
+    const bytes = editor.HEAPU8.slice(p, p + n);
+    editor._free(p);
+    let text = "";
+    for (const b of bytes) text += String.fromCharCode(b);
+    keepChanges([...keptChanges().filter((k) => !isRunning(k)),
+      { folder: runningFolderId, roster: rosterName, bytes: btoa(text), at: Date.now() }]);
+  });
+  // A page the browser kept and shows again still runs its editor: what was kept is stale.
+  window.addEventListener("pageshow", (event) => {
+    if (event.persisted) keepChanges(keptChanges().filter((k) => !isRunning(k)));
+  });
+
+  // Before the editor starts on `name` in the folder: what an earlier tab kept of it goes
+  // into the folder. What cannot be written stays kept for the next time.
+  async function writeKept(folder, id, name) {
+    const kept = keptChanges();
+    const left = [];
+    for (const k of kept) {
+      if (k.folder !== id || k.roster !== name) { left.push(k); continue; }
+      const bytes = Uint8Array.from(atob(k.bytes), (c) => c.charCodeAt(0));
+      let written = false;
+      for (let n = 0; n < mostSaveFiles && !written; n++) {
+        const error = await folder.write(n ? `${name}.save.${n}` : `${name}.save`, bytes, 2);
+        if (!error) written = true;
+        else if (error !== "File exists") break;
+      }
+      if (!written) left.push(k);
+    }
+    if (left.length !== kept.length) keepChanges(left);
   }
 
   async function openHandle(handle) {

@@ -155,43 +155,55 @@ async function samplesFor(native) {
 }
 
 // A fresh page with the OPFS folder holding `files` (name -> byte array), opened as the
-// game folder.
-async function openPage(files, { backup = false } = {}) {
+// game folder: the OPFS itself, or the folder at `dirs` in it (names, one inside the
+// other). Everything else in the OPFS and what earlier tabs kept of unsaved changes go
+// first, unless `fresh` is false.
+async function openPage(files, { backup = false, dirs = [], fresh = true } = {}) {
   const page = await browser.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   page.errors = errors;
   await page.goto(site.url);
-  await page.evaluate(async (files, backup) => {
-    const root = await navigator.storage.getDirectory();
-    for await (const name of root.keys()) await root.removeEntry(name);
+  await page.evaluate(async (files, backup, dirs, fresh) => {
+    let folder = await navigator.storage.getDirectory();
+    if (fresh) {
+      for await (const name of folder.keys()) await folder.removeEntry(name, { recursive: true });
+      localStorage.clear();
+    }
+    for (const d of dirs) folder = await folder.getDirectoryHandle(d, { create: true });
     document.getElementById("backup").checked = backup;
     for (const [name, bytes] of Object.entries(files)) {
-      const w = await (await root.getFileHandle(name, { create: true })).createWritable();
+      const w = await (await folder.getFileHandle(name, { create: true })).createWritable();
       await w.write(new Uint8Array(bytes));
       await w.close();
     }
-    window.vantorPage.openHandle(root);
-  }, files, backup);
+    window.vantorPage.openHandle(folder);
+  }, files, backup, dirs, fresh);
   await h.waitForText(page, "Bard's Tale Construction Set");
   await settle(page);
   return page;
 }
 
+// A file of the OPFS, by its path ("ROSTER.CHR", "a/game/ROSTER.CHR").
 async function opfsRead(page, name) {
   return Buffer.from(await page.evaluate(async (name) => {
-    const root = await navigator.storage.getDirectory();
-    const f = await (await root.getFileHandle(name)).getFile();
+    const parts = name.split("/");
+    let dir = await navigator.storage.getDirectory();
+    for (const d of parts.slice(0, -1)) dir = await dir.getDirectoryHandle(d);
+    const f = await (await dir.getFileHandle(parts[parts.length - 1])).getFile();
     return Array.from(new Uint8Array(await f.arrayBuffer()));
   }, name));
 }
 
-async function opfsNames(page) {
-  return page.evaluate(async () => {
+// The names in the OPFS, or in its folder at `dirs`.
+async function opfsNames(page, dirs = []) {
+  return page.evaluate(async (dirs) => {
+    let dir = await navigator.storage.getDirectory();
+    for (const d of dirs) dir = await dir.getDirectoryHandle(d);
     const names = [];
-    for await (const n of (await navigator.storage.getDirectory()).keys()) names.push(n);
+    for await (const n of dir.keys()) names.push(n);
     return names.sort();
-  });
+  }, dirs);
 }
 
 // The page's screen and the native binary's the same, row by row, once both have caught up
@@ -583,6 +595,42 @@ test("closing the tab asks only while there are unsaved changes", async () => {
   await page2.click("#screen");
   await page2.close({ runBeforeUnload: true });
   await h.waitFor(() => asked === 1, "the question before closing", 3000);
+});
+
+test("changes unsaved as the tab closes reach that folder, not another of its name, as ROSTER.CHR.save", async () => {
+  const native = new Native().start();
+  try {
+    await native.waitForText("Bard's Tale Construction Set");
+    const samples = await samplesFor(native);
+    const page = await openPage(samples, { dirs: ["a", "game"] });
+    await type(page, "v", "h", "5", "Enter", "Escape");
+    page.on("dialog", (d) => d.accept());
+    await page.click("#screen");
+    await page.close({ runBeforeUnload: true });
+    await h.waitFor(() => page.isClosed(), "the tab's close", 5000);
+    // The same change, saved by the native binary: the bytes the page must have kept.
+    await native.send("v", "h", "5", "Enter", "Escape", "F2");
+    const original = Buffer.from(samples["ROSTER.CHR"]);
+    await h.waitFor(() => !native.read("ROSTER.CHR").equals(original), "the native save");
+    const edited = native.read("ROSTER.CHR");
+
+    // Another folder called "game" is not the one the changes were made in.
+    const other = await openPage(samples, { dirs: ["b", "game"], fresh: false });
+    assert.deepStrictEqual(await opfsNames(other, ["b", "game"]), ["ARMOUR.ITM", "ROSTER.CHR", "WEAPONS.ITM"]);
+    assert.ok(!(await h.screenText(other)).join("\n").includes(".save"), "a notice in the other folder");
+    await other.close();
+
+    const again = await openPage(samples, { dirs: ["a", "game"], fresh: false });
+    await h.waitForText(again, "ROSTER.CHR.save exists: the unsaved changes of an earlier run");
+    assert.ok((await opfsRead(again, "a/game/ROSTER.CHR.save")).equals(edited), "the kept bytes are not the save's");
+    assert.ok((await opfsRead(again, "a/game/ROSTER.CHR")).equals(original), "the roster itself was written");
+    assert.strictEqual(await again.evaluate(() => localStorage.getItem("vantor.unsaved")), null,
+      "still kept once written");
+    assert.deepStrictEqual(again.errors, []);
+    await again.close();
+  } finally {
+    native.stop();
+  }
 });
 
 test("Try the examples opens the bundled samples; a save downloads them; Alt-X ends the editor", async () => {
