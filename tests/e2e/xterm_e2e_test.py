@@ -77,30 +77,38 @@ class Screen:
         for n, colour in enumerate(THEME):
             resources += ["-xrm", "XTerm*color%d: %s" % (n, colour)]
         exports = "".join("export %s=%s; " % kv for kv in env.items())
+        argv = (["xterm", "-geometry", "80x25+0+0", "-b", "0", "+sb", "-fa", FONT, "-fs", "11",
+                 "-tn", "xterm-256color", "-fg", "black", "-bg", "white"] + resources +
+                ["-e", "sh", "-c", "cd %s && %s%s" % (directory, exports, command)])
         # xterm's own complaints, shown should its window never come.
         self.errors = tempfile.TemporaryFile()
-        self.xterm = subprocess.Popen(
-            ["xterm", "-geometry", "80x25+0+0", "-b", "0", "+sb", "-fa", FONT, "-fs", "11",
-             "-tn", "xterm-256color", "-fg", "black", "-bg", "white"] + resources +
-            ["-e", "sh", "-c", "cd %s && %s%s" % (directory, exports, command)],
-            env=self.env, stdout=subprocess.DEVNULL, stderr=self.errors)
         self.window = None
         # The first xterm on a new machine waits for fontconfig to build its cache, with
-        # the other tests sharing two cores: seen at over 20 s.
+        # the other tests sharing two cores: seen at over 20 s. An xterm that could not
+        # reach the display ends at once ("Can't open display", seen on a busy machine
+        # now and then): it is started again, twice at the most, before the test fails.
         deadline = time.monotonic() + 90
-        while self.window is None and time.monotonic() < deadline and self.xterm.poll() is None:
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "xterm"],
-                                   env=self.env, capture_output=True, text=True).stdout.split()
-            self.window = found[0] if found else None
-            time.sleep(0.1)
+        for attempt in range(3):
+            self.xterm = subprocess.Popen(argv, env=self.env, stdout=subprocess.DEVNULL,
+                                          stderr=self.errors)
+            while self.window is None and time.monotonic() < deadline and \
+                    self.xterm.poll() is None:
+                found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "xterm"],
+                                       env=self.env, capture_output=True, text=True).stdout.split()
+                self.window = found[0] if found else None
+                time.sleep(0.1)
+            if self.window is not None or self.xterm.poll() is None:
+                break
+            time.sleep(0.5)
         if self.window is None:
             # Their state before close() ends them: after it, both have exited.
             state = (self.xterm.poll(), self.xvfb.poll())
-            self.close()
             self.errors.seek(0)
             said = self.errors.read().decode(errors="replace").strip()[-2000:]
-            raise RuntimeError("no xterm window in 90 s (xterm exit %s, Xvfb exit %s; None:"
-                               " still running); xterm said: %s" % (state + (said or "nothing",)))
+            self.close()
+            raise RuntimeError("no xterm window in %d tries and 90 s (the last xterm's exit %s,"
+                               " Xvfb's %s; None: still running); xterm said: %s"
+                               % ((attempt + 1,) + state + (said or "nothing",)))
         geometry = subprocess.run(["xdotool", "getwindowgeometry", self.window], env=self.env,
                                   capture_output=True, text=True).stdout
         width, height = geometry.split("Geometry: ")[1].split()[0].split("x")
