@@ -17,7 +17,8 @@ add_custom_command(OUTPUT ${example_paths}
 # stamp inside, so that two builds give the same bytes.
 set(manual_gz ${CMAKE_BINARY_DIR}/vantor.1.gz)
 set(changelog_gz ${CMAKE_BINARY_DIR}/changelog.gz)
-foreach(pair "docs/vantor.1|${manual_gz}" "docs/changelog|${changelog_gz}")
+set(readme_gz ${CMAKE_BINARY_DIR}/README.md.gz)
+foreach(pair "docs/vantor.1|${manual_gz}" "docs/changelog|${changelog_gz}" "README.md|${readme_gz}")
   string(REPLACE "|" ";" pair "${pair}")
   list(GET pair 0 source)
   list(GET pair 1 compressed)
@@ -25,7 +26,8 @@ foreach(pair "docs/vantor.1|${manual_gz}" "docs/changelog|${changelog_gz}")
                      COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/${source} > ${compressed}
                      DEPENDS ${PROJECT_SOURCE_DIR}/${source} VERBATIM)
 endforeach()
-add_custom_target(vantor_install_data ALL DEPENDS ${example_paths} ${manual_gz} ${changelog_gz})
+add_custom_target(vantor_install_data ALL DEPENDS ${example_paths} ${manual_gz} ${changelog_gz}
+                                                  ${readme_gz})
 
 # The installed program carries no debug information (the build tree keeps it).
 option(VANTOR_INSTALL_STRIP "Strip the installed program" ON)
@@ -46,7 +48,7 @@ if(VANTOR_INSTALL_STRIP AND CMAKE_STRIP)
 endif()
 install(FILES ${manual_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${example_paths} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-install(FILES ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${changelog_gz} ${readme_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
         RENAME copyright)
 

@@ -63,9 +63,9 @@ constexpr std::array<KeyRow, 13> keyRows = {{
 
 constexpr std::array<std::string_view, 4> contactLines = {
     "by the vantor developers",
-    "Keys and usage: README.md, man vantor",
-    "Licence (MIT): the file LICENSE",
-    "Both files: top of the source tree",
+    "Keys and usage: F1, and the README",
+    "Licence (MIT): the LICENSE file",
+    "Both come with every copy",
 };
 
 constexpr bool rowsFit() {

@@ -1,5 +1,5 @@
 # Installs the build into a fresh prefix and checks that exactly the program, its
-# manual page, the examples, the changelog and the copyright file arrive, that the program is
+# manual page, the README, the examples, the changelog and the copyright file arrive, that the program is
 # stripped, compiler notes too, and that the installed program runs on the installed examples.
 # Run with -DBUILD_DIR=... -DPREFIX=... -DREADELF=... -P install_tree.cmake
 file(REMOVE_RECURSE "${PREFIX}")
@@ -11,7 +11,8 @@ endif()
 
 file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
 list(SORT installed)
-set(expected bin/vantor share/doc/vantor/changelog.gz share/doc/vantor/copyright
+set(expected bin/vantor share/doc/vantor/README.md.gz share/doc/vantor/changelog.gz
+             share/doc/vantor/copyright
              share/doc/vantor/examples/ARMOUR.ITM
              share/doc/vantor/examples/ROSTER.CHR share/doc/vantor/examples/WEAPONS.ITM
              share/man/man1/vantor.1.gz)
