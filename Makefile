@@ -174,7 +174,7 @@ web: web-deps $(WEB_BUILD)/build.ninja
 	rm -rf $(WEB_DIST) && mkdir -p $(WEB_DIST)/examples
 	cp $(WEB_PAGE) $(WEB_BUILD)/vantor.js $(WEB_BUILD)/vantor.wasm $(WEB_DIST)/
 	cp web/node_modules/@xterm/xterm/lib/xterm.js web/node_modules/@xterm/xterm/css/xterm.css $(WEB_DIST)/
-	cp README.md $(WEB_DIST)/README.md && cp LICENSE $(WEB_DIST)/LICENSE.txt
+	cp README.md $(WEB_DIST)/README.txt && cp LICENSE $(WEB_DIST)/LICENSE.txt
 	node $(WEB_BUILD)/make-samples.js $(WEB_DIST)/examples
 
 web-run: web

@@ -639,6 +639,13 @@ test("Try the examples opens the bundled samples; a save downloads them; Alt-X e
   page.on("pageerror", (e) => errors.push(e.message));
   try {
     await page.goto(site.url);
+    // The bar's README link leads to the README, which the author-info box points to.
+    const readme = await page.evaluate(async () => {
+      const r = await fetch(document.querySelector("#bar a").href);
+      return { status: r.status, text: await r.text() };
+    });
+    assert.strictEqual(readme.status, 200);
+    assert.match(readme.text, /^# vantor/);
     await page.click("#examples");
     await h.waitForText(page, "ROSTER.CHR");
     await settle(page);
