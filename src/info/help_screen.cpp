@@ -63,7 +63,7 @@ constexpr std::array<Line, 20> leftLines = {{
     letters("B Base AC", "G Gold"),
     letters("S Stats", "P Spell levels"),
     letters("O Objects", "Esc Main screen"),
-    keys("Ctrl-Z/Y, F1", "Undo, redo; this help"),
+    keys("Ctrl-Z/Y F1 F2", "Undo/redo, help, save"),
 }};
 
 // No blank lines here: the headings stand out in white, and every line is needed.

@@ -86,7 +86,7 @@ TEST_F(Help, ListsTheKeysOfEveryScreen) {
       // the sheet's thirteen letters and its paging
       "PgUp, PgDn", "N Name", "R Race", "C Class", "L Level", "X Experience",
       "H Max hit points", "M Max spell points", "A Attacks", "B Base AC", "S Stats", "G Gold",
-      "P Spell levels", "O Objects", "Esc Main screen", "Ctrl-Z/Y, F1",
+      "P Spell levels", "O Objects", "Esc Main screen", "Ctrl-Z/Y F1 F2", "help, save",
       // dialogs and lists
       "Backspace", "Home", "Enter, Esc", "Up, Down", "Home, End", "Ctrl-PgUp/Dn",
       "first entry", "any key"};
