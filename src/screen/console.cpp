@@ -151,7 +151,7 @@ uint8_t getKey() {
     presentScreen();
     key = state.backend->waitKey();
   }
-  if (key.ch == 0 && key.scan == scan::mouse) {
+  if (isMouse(key)) {
     const MouseReport& m = key.mouse;
     if (m.button == MouseReport::Button::right && !m.release) return keyEsc;
     state.lastMouse = m;
@@ -172,7 +172,7 @@ void pushKey(KeyPress key) {
 bool takeWaitingMouse(MouseReport& report) {
   if (state.pendingScan || !state.backend) return false;
   if (!state.hasHeldKey) return state.backend->takeWaitingMouse(report);
-  if (state.heldKey.ch != 0 || state.heldKey.scan != scan::mouse) return false;
+  if (!isMouse(state.heldKey)) return false;
   state.hasHeldKey = false;
   report = state.heldKey.mouse;
   return true;

@@ -74,5 +74,6 @@ constexpr uint8_t mouse = 255;
 } // namespace scan
 
 inline KeyPress mouseKey(MouseReport report) { return KeyPress{0, scan::mouse, report}; }
+inline bool isMouse(const KeyPress& key) { return key.ch == 0 && key.scan == scan::mouse; }
 
 } // namespace screen

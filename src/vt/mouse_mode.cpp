@@ -21,7 +21,11 @@ bool terminalReportsMouse(std::string_view term, const TerminalCaps& caps) {
 }
 
 screen::MouseReport onCells(const EncoderSetup& setup, screen::MouseReport report) {
-  const int x = report.x - setup.left, y = report.y - setup.top;
+  return onCells(setup.left, setup.top, report);
+}
+
+screen::MouseReport onCells(int left, int top, screen::MouseReport report) {
+  const int x = report.x - left, y = report.y - top;
   const bool inside = x >= 1 && x <= screen::screenWidth && y >= 1 && y <= screen::screenHeight;
   report.x = inside ? x : 0;
   report.y = inside ? y : 0;

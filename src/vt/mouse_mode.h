@@ -27,6 +27,9 @@ bool terminalReportsMouse(std::string_view term, const TerminalCaps& caps);
 // The report's place, which the decoder gives as the terminal's 1-based column and row,
 // as the cell of the 80 x 25 screen drawn at setup's offset; 0 and 0 beyond it.
 screen::MouseReport onCells(const EncoderSetup& setup, screen::MouseReport report);
+// The same for 80 x 25 cells drawn with their top left corner `left` columns and `top`
+// rows in from the display's.
+screen::MouseReport onCells(int left, int top, screen::MouseReport report);
 
 // Two presses of the same button on the same cell this close together are a double click.
 inline constexpr std::int64_t doubleClickMs = 400;

@@ -49,6 +49,12 @@ screen::KeyPress TerminalInput::takeKey() {
   return key;
 }
 
+bool TerminalInput::takeMouse(screen::MouseReport& report) {
+  if (queue_.empty() || !screen::isMouse(queue_.front())) return false;
+  report = takeKey().mouse;
+  return true;
+}
+
 void TerminalInput::admitAll(const std::vector<screen::KeyPress>& decoded) {
   for (screen::KeyPress key : decoded)
     if (!admit_ || admit_(key)) queue_.push_back(key);

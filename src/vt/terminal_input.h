@@ -52,7 +52,9 @@ public:
   bool hasKey() const { return !queue_.empty(); }
   // The oldest queued key; only when hasKey().
   screen::KeyPress takeKey();
-  const screen::KeyPress& nextKey() const { return queue_.front(); }
+  // When the oldest queued key is a mouse report, takes it into `report` and returns true;
+  // takes nothing otherwise.
+  bool takeMouse(screen::MouseReport& report);
 
 private:
   void admitAll(const std::vector<screen::KeyPress>& decoded);

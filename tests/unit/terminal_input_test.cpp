@@ -181,6 +181,22 @@ TEST(TerminalInput, QueueKeepsOrderAcrossReads) {
   EXPECT_FALSE(input.hasKey());
 }
 
+// A screen that a click closes takes the report only when it is the next input: a key
+// before it stays for the screen below, and the report is still there after it.
+TEST(TerminalInput, TakeMouseTakesOnlyAReportAtTheFront) {
+  TerminalInput input(25, true);
+  screen::MouseReport report;
+  EXPECT_FALSE(input.takeMouse(report));
+  input.feed("a" + E + "[<0;12;7M", 1000);
+  EXPECT_FALSE(input.takeMouse(report));
+  EXPECT_EQ(input.takeKey(), charKey('a'));
+  ASSERT_TRUE(input.takeMouse(report));
+  EXPECT_EQ(report.x, 12);
+  EXPECT_EQ(report.y, 7);
+  EXPECT_EQ(report.button, screen::MouseReport::Button::left);
+  EXPECT_FALSE(input.hasKey());
+}
+
 // A typed character that code page 437 shows on a control code is counted for the caller's
 // beep and never queued, in whichever read it comes; the keys around it are queued.
 TEST(TerminalInput, TypedCharactersOnControlCodesAreRefused) {

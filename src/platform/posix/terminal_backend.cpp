@@ -426,7 +426,7 @@ void TerminalBackend::Impl::handleResume() {
 // While the notice hides the screen a key would act unseen (save, quit, type into a
 // field): it is refused with a beep instead.
 bool TerminalBackend::Impl::admit(screen::KeyPress& key) {
-  if (key.ch == 0 && key.scan == screen::scan::mouse) {
+  if (screen::isMouse(key)) {
     // No screen acts on a button let go; a click on the notice has nothing to act on; a
     // report the session never asked for (--no-mouse) is not the user's.
     if (key.mouse.release || tooSmall || switches.mouse.on.empty()) return false;
@@ -603,12 +603,7 @@ bool TerminalBackend::keyReady(int timeoutMs) {
 void TerminalBackend::refuseMouse() { impl_->mouseWanted = false; }
 
 bool TerminalBackend::takeWaitingMouse(screen::MouseReport& report) {
-  TerminalInput& input = impl_->input;
-  if (!impl_->isOpen || !input.hasKey()) return false;
-  const screen::KeyPress& next = input.nextKey();
-  if (next.ch != 0 || next.scan != screen::scan::mouse) return false;
-  report = input.takeKey().mouse;
-  return true;
+  return impl_->isOpen && impl_->input.takeMouse(report);
 }
 
 void TerminalBackend::beep() {

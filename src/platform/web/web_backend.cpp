@@ -101,7 +101,7 @@ struct WebBackend::Impl {
   // A button let go acts on nothing; a report the page was never asked for is not the
   // user's. The cells fill the terminal, so the place maps with no offset.
   bool admit(screen::KeyPress& key) {
-    if (key.ch != 0 || key.scan != screen::scan::mouse) return true;
+    if (!screen::isMouse(key)) return true;
     if (key.mouse.release || !mouseWanted) return false;
     key.mouse = vt::onCells(setup, key.mouse);
     vt::markDoubleClick(clicks, key.mouse, std::int64_t(emscripten_get_now()));
@@ -202,12 +202,7 @@ void WebBackend::beep() { hostBeep(); }
 void WebBackend::refuseMouse() { impl_->mouseWanted = false; }
 
 bool WebBackend::takeWaitingMouse(screen::MouseReport& report) {
-  vt::TerminalInput& input = impl_->input;
-  if (!input.hasKey()) return false;
-  const screen::KeyPress& next = input.nextKey();
-  if (next.ch != 0 || next.scan != screen::scan::mouse) return false;
-  report = input.takeKey().mouse;
-  return true;
+  return impl_->input.takeMouse(report);
 }
 
 std::string WebBackend::screenText(std::string_view systemText) const {

@@ -409,10 +409,7 @@ void ConsoleBackend::refuseMouse() { impl_->mouseWanted = false; }
 
 bool ConsoleBackend::takeWaitingMouse(screen::MouseReport& report) {
   Impl& c = *impl_;
-  if (!c.isOpen) return false;
-  c.fillQueue(0);
-  if (c.queue.empty() || c.queue.front().ch != 0 || c.queue.front().scan != screen::scan::mouse)
-    return false;
+  if (!c.isOpen || c.queue.empty() || !screen::isMouse(c.queue.front())) return false;
   report = c.queue.front().mouse;
   c.queue.pop_front();
   return true;

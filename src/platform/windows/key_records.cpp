@@ -8,6 +8,7 @@
 
 #include "vt/cp437.h"
 #include "vt/key_table.h"
+#include "vt/mouse_mode.h"
 
 namespace platform::console {
 namespace {
@@ -177,11 +178,10 @@ void translateMouse(MouseTranslator& translator, const MouseRecord& record, int 
                     std::vector<screen::KeyPress>& out) {
   using Button = screen::MouseReport::Button;
   screen::MouseReport report;
-  const int x = record.x - left + 1, y = record.y - top + 1;
-  if (x >= 1 && x <= screen::screenWidth && y >= 1 && y <= screen::screenHeight) {
-    report.x = x;
-    report.y = y;
-  }
+  // The console counts its cells from 0, a terminal's report from 1.
+  report.x = record.x + 1;
+  report.y = record.y + 1;
+  report = vt::onCells(left, top, report);
   const uint32_t k = record.controlKeys;
   report.modifiers = uint8_t(((k & control::shift) ? 1 : 0) |
                              ((k & (control::leftAlt | control::rightAlt)) ? 2 : 0) |
