@@ -316,6 +316,11 @@
 
   // ---- remembering the folder (the handle keeps in IndexedDB; permission is asked anew)
 
+  // An IndexedDB request's result, or its error thrown.
+  const asked = (r) => new Promise((resolve, reject) => {
+    r.onsuccess = () => resolve(r.result);
+    r.onerror = () => reject(r.error);
+  });
   function database() {
     return new Promise((resolve, reject) => {
       const r = indexedDB.open("vantor", 1);
@@ -333,11 +338,7 @@
   async function remembered() {
     try {
       const db = await database();
-      return await new Promise((resolve) => {
-        const r = db.transaction("folders").objectStore("folders").get("game");
-        r.onsuccess = () => resolve(r.result || null);
-        r.onerror = () => resolve(null);
-      });
+      return (await asked(db.transaction("folders").objectStore("folders").get("game"))) || null;
     } catch (_) { return null; }
   }
 
@@ -353,10 +354,6 @@
   const mostSaveFiles = 100;
   let runningFolderId = null; // of the folder the editor runs on, when it is one
 
-  const asked = (r) => new Promise((resolve, reject) => {
-    r.onsuccess = () => resolve(r.result);
-    r.onerror = () => reject(r.error);
-  });
   async function folderId(handle) {
     try {
       const db = await database();
