@@ -47,6 +47,14 @@ class Journey(unittest.TestCase):
         self.tmux = run.term
         shown = self.tmux.wait_until(lambda: any(TITLE in row for row in self.tmux.text()), 30)
         self.assertTrue(shown, "the main screen never appeared:\n" + "\n".join(self.tmux.text()))
+        # Wine's console may draw before it takes the terminal out of its line mode: a key
+        # typed then is echoed ("^[" over the menu line) as well as read. Keys go once the
+        # terminal echoes no more.
+        tty = self.tmux.display("#{pane_tty}")
+        raw = self.tmux.wait_until(lambda: " -echo " in " %s " % subprocess.run(
+            ["stty", "-a", "-F", tty], capture_output=True, text=True).stdout.replace("\n", " "),
+            30)
+        self.assertTrue(raw, "the terminal %s still echoes what is typed" % tty)
         return run
 
     def wait_for(self, predicate, what, timeout=10):
