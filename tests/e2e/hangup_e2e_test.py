@@ -5,61 +5,30 @@ is never written, the program still ends by the signal, and the next start names
 file. SIGTERM does the same; nothing is written without changes."""
 
 import os
-import pty
-import select
 import shutil
 import signal
-import struct
 import sys
 import tempfile
-import termios
-import fcntl
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from journey import BINARY, MAKE_SAMPLES, TITLE, occupied_records  # noqa: E402
+from pty_program import PtyProgram  # noqa: E402
 from tmux_driver import make_sample_directory  # noqa: E402
 
 
-class Session:
+class Session(PtyProgram):
     """vantor in `cwd` on a pty of 80 x 25, with HOME at `home`."""
 
     def __init__(self, cwd, home, args=()):
         environment = {k: v for k, v in os.environ.items() if k not in ("NO_COLOR", "ESCDELAY")}
         environment.update({"TERM": "xterm-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
                             "HOME": home})
-        binary = os.path.abspath(BINARY)
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            try:
-                os.chdir(cwd)
-                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-                os.execve(binary, [binary] + list(args), environment)
-            finally:
-                os._exit(127)
-        self.output = b""
-        self.status = None
-
-    def read_until(self, needle, timeout=5.0):
-        deadline = time.monotonic() + timeout
-        while needle not in self.output and time.monotonic() < deadline:
-            ready, _, _ = select.select([self.fd], [], [], max(0.0, deadline - time.monotonic()))
-            if not ready:
-                break
-            try:
-                data = os.read(self.fd, 65536)
-            except OSError:
-                break
-            if not data:
-                break
-            self.output += data
-        return needle in self.output
+        super().__init__(cwd, environment, args)
 
     def send(self, data, pause=0.2):
-        os.write(self.fd, data)
-        time.sleep(pause)
+        super().send(data, pause)
 
     def hang_up(self):
         """The terminal closed under the program, as a killed window closes it."""
@@ -74,12 +43,7 @@ class Session:
         return self.status
 
     def close(self):
-        if self.status is None:
-            try:
-                os.kill(self.pid, signal.SIGKILL)
-                os.waitpid(self.pid, 0)
-            except (ProcessLookupError, ChildProcessError):
-                pass
+        self.kill()
         if self.fd is not None:
             os.close(self.fd)
 

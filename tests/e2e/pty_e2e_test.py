@@ -5,14 +5,10 @@ colour forms each TERM, environment and --colours choose, the cursor shape set w
 is entered and the user's given back at the end where it was changed, and the terminal
 given back while the program is stopped and painted whole when it goes on."""
 
-import fcntl
 import os
-import pty
 import re
-import select
 import shutil
 import signal
-import struct
 import sys
 import termios
 import time
@@ -21,6 +17,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from journey import BINARY, MAKE_SAMPLES, TITLE  # noqa: E402
+from pty_program import PtyProgram  # noqa: E402
 from tmux_driver import make_sample_directory  # noqa: E402
 
 META_ON = b"\x1b[?1036s\x1b[?1036h"
@@ -46,7 +43,7 @@ def colour_parameters(params):
     return [v for v in values if (30 <= v <= 48 and v not in (39,)) or 90 <= v <= 107]
 
 
-class Session:
+class Session(PtyProgram):
     """vantor on a pseudo-terminal of its own, with TERM and further environment."""
 
     def __init__(self, term, env=None, args=()):
@@ -54,43 +51,7 @@ class Session:
         environment = {k: v for k, v in os.environ.items() if k not in CHOOSING}
         environment.update({"TERM": term, "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
                             "HOME": self.directory}, **(env or {}))
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            try:
-                os.chdir(self.directory)
-                # As a shell starts it: Python ignores these two, and an ignored signal
-                # stays ignored across exec.
-                for sig in (signal.SIGPIPE, signal.SIGXFSZ):
-                    signal.signal(sig, signal.SIG_DFL)
-                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-                os.execve(os.path.abspath(BINARY), [BINARY] + list(args), environment)
-            finally:
-                os._exit(127)
-        self.output = b""
-        self.status = None
-
-    def read_until(self, needle, timeout=5.0, start=0):
-        """Whether `needle` came, in the output from offset `start` on."""
-        deadline = time.monotonic() + timeout
-        while needle not in self.output[start:] and time.monotonic() < deadline:
-            if not self._read(deadline - time.monotonic()):
-                break
-        return needle in self.output[start:]
-
-    def _read(self, timeout):
-        ready, _, _ = select.select([self.fd], [], [], max(0.0, timeout))
-        if not ready:
-            return False
-        try:
-            data = os.read(self.fd, 65536)
-        except OSError:  # the program has gone and the pty with it
-            return False
-        self.output += data
-        return bool(data)
-
-    def send(self, data, pause=0.15):
-        os.write(self.fd, data)
-        time.sleep(pause)
+        super().__init__(self.directory, environment, args)
 
     def finish(self, timeout=5.0):
         """Reads everything up to the end and returns the exit status (as the shell
@@ -106,11 +67,7 @@ class Session:
 
     def close(self):
         if self.status is None:
-            try:
-                os.kill(self.pid, signal.SIGKILL)
-                os.waitpid(self.pid, 0)
-            except (ProcessLookupError, ChildProcessError):
-                pass
+            self.kill()
             os.close(self.fd)
         shutil.rmtree(self.directory, ignore_errors=True)
 
