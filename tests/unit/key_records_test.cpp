@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "decoded_keys.h"
 #include "vt/key_table.h"
 
 namespace {
@@ -44,13 +45,6 @@ Keys translated(const std::vector<KeyRecord>& records, std::size_t* refused = nu
   return out;
 }
 
-Keys decodedTerminalBytes(const std::string& bytes) {
-  vt::keys::Decoder d;
-  Keys out;
-  vt::keys::feed(d, bytes, out);
-  vt::keys::timeOut(d, out);
-  return out;
-}
 
 struct Case {
   const char* name;
@@ -122,7 +116,7 @@ TEST(KeyRecords, EachRecordGivesItsKeyAsTheTerminalBytesDo) {
   for (const Case& c : cases) {
     EXPECT_EQ(translated({c.record}), Keys{c.expected}) << c.name;
     if (c.xtermBytes) {
-      EXPECT_EQ(decodedTerminalBytes(c.xtermBytes), Keys{c.expected}) << c.name << " (terminal)";
+      EXPECT_EQ(testsupport::decodeAll(c.xtermBytes), Keys{c.expected}) << c.name << " (terminal)";
     }
   }
 }
@@ -305,7 +299,7 @@ TEST(MouseRecords, EachRecordSequenceGivesTheReportsAScreenActsOn) {
 
 TEST(MouseRecords, AClickIsTheSameReportAsTheTerminalsSgrBytesForIt) {
   // The left button at the screen's (12, 7), as xterm reports it, and as the console does.
-  const Keys fromTerminal = decodedTerminalBytes("\x1b[<0;12;7M");
+  const Keys fromTerminal = testsupport::decodeAll("\x1b[<0;12;7M");
   ASSERT_EQ(fromTerminal.size(), 1u);
   EXPECT_EQ(clicks({mouseAt(11, 6, mouse::left)}), fromTerminal);
 }

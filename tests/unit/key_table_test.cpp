@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "decoded_keys.h"
+
 namespace {
 
 using vt::keys::Decoder;
@@ -33,15 +35,7 @@ std::string describe(const Keys& keys) {
   return out;
 }
 
-// Everything the bytes give once no more bytes come.
-Keys decodeAll(const std::string& bytes, bool utf8 = true) {
-  Decoder d;
-  d.utf8 = utf8;
-  Keys out;
-  vt::keys::feed(d, bytes, out);
-  vt::keys::timeOut(d, out);
-  return out;
-}
+using testsupport::decodeAll;
 
 struct Case {
   std::string bytes;

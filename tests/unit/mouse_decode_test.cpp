@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "decoded_keys.h"
 #include "vt/key_table.h"
 #include "vt/mouse_mode.h"
 #include "vt/screen_encoder.h"
@@ -39,13 +40,7 @@ std::string describe(const Keys& keys) {
   return out;
 }
 
-Keys decodeAll(const std::string& bytes) {
-  vt::keys::Decoder d;
-  Keys out;
-  vt::keys::feed(d, bytes, out);
-  vt::keys::timeOut(d, out);
-  return out;
-}
+using testsupport::decodeAll;
 
 KeyPress report(Button b, int x, int y, bool release = false, uint8_t modifiers = 0) {
   MouseReport m;
