@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/roster_list.h"
 #include "objects/inventory.h"
 #include "roster/record.h"
 #include "roster/roster.h"
@@ -15,13 +16,6 @@ namespace {
 
 constexpr int objectSlots = 8;
 constexpr uint8_t slotMarks = 0x80 | 0x20; // either one: the inventory list's "*"
-
-std::string tableName(const roster::NameTable& table, uint8_t index) {
-  if (index < table.count()) return table[index];
-  std::string text = "#";
-  text += std::to_string(index);
-  return text;
-}
 
 // Appended rather than "literal" + string: GCC 12 warns (-Wrestrict) about the latter's
 // inlined copy in optimised builds, where nothing overlaps.

@@ -27,15 +27,6 @@ std::size_t width(const std::string& text) {
                                    [](char c) { return (uint8_t(c) & 0xC0) != 0x80; }));
 }
 
-// A byte the tables have no word for is shown as its number, so nothing is hidden. Built
-// by appending: GCC 12 warns (-Wrestrict) about "#" + std::string&& at -O2 and above.
-std::string tableName(const roster::NameTable& table, uint8_t index) {
-  if (index < table.count()) return table[index];
-  std::string text = "#";
-  text += std::to_string(index);
-  return text;
-}
-
 Row characterRow(int slot) {
   const roster::CharacterRecord& r = roster::record(slot);
   return {std::to_string(slot),
@@ -62,6 +53,14 @@ void appendRow(std::string& out, const Row& row, const std::array<std::size_t, c
 }
 
 } // namespace
+
+// Built by appending: GCC 12 warns (-Wrestrict) about "#" + std::string&& at -O2 and above.
+std::string tableName(const roster::NameTable& table, uint8_t index) {
+  if (index < table.count()) return table[index];
+  std::string text = "#";
+  text += std::to_string(index);
+  return text;
+}
 
 std::string rosterTable() {
   std::vector<Row> rows = {header};
