@@ -37,16 +37,24 @@ std::string usageText() {
          "                     terminal's theme colours\n"
          "  -l, --list         print the roster's characters as a table and exit\n"
          "      --long         with --list: every value of every character, one to a\n"
-         "                     line that names the character (for diffs and git)\n"
+         "                     line that names the character (for diffs and git);\n"
+         "                     objects by name when one object file is beside FILE\n"
+         "      --objects ITM  with --list --long: name the objects from this file\n"
          "      --export       print the roster as JSON on standard output and exit\n"
          "      --import JSON  write the characters of the JSON document (a file, or -\n"
-         "                     for standard input) into the roster, which is created\n"
-         "                     if it does not exist; nothing is written unless the\n"
-         "                     whole document is valid\n"
+         "                     for standard input; UTF-8, or UTF-16 with its byte-order\n"
+         "                     mark) into the roster, which is created if it does not\n"
+         "                     exist; nothing is written unless the whole document is\n"
+         "                     valid and each slot it names still holds the character\n"
+         "                     it was exported from. One line on standard error says\n"
+         "                     what was written\n"
          "      --replace      with --import: the roster becomes exactly the document's\n"
          "                     characters, every slot it does not name emptied\n"
          "      --force        with --import: write even a file that is not a whole\n"
-         "                     roster, which cuts it to its records\n"
+         "                     roster (which cuts it to its records) or does not look\n"
+         "                     like one (*.ITM, records with no race or class of the\n"
+         "                     game), and a document older than the roster\n"
+         "  -q, --quiet        with --import: say nothing when all went well\n"
          "      --no-mouse     leave the mouse to the terminal (to select and copy\n"
          "                     text); VANTOR_MOUSE=0 does the same\n"
          "  -h, --help         show this help and exit\n"
@@ -82,12 +90,12 @@ int runCommandLine(std::span<const std::string> args, screen::Backend& backend, 
     out << versionText();
     return finishOutput(out, errors);
   case Action::list:
-    return listRoster(options.files, out, errors, options.longList);
+    return listRoster(options.files, out, errors, options.longList, options.objectFile);
   case Action::exportJson:
     return exportRoster(options.files, out, errors);
   case Action::importJson:
-    return importRoster(options.importSource, options.files, in, errors, options.replace,
-                        options.force);
+    return importRoster(options.importSource, options.files, in, errors,
+                        {options.replace, options.force, options.quiet});
   case Action::unknownOption:
     return usageError("unknown option '" + options.unknown + "'", errors);
   case Action::misuse:

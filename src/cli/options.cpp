@@ -48,6 +48,10 @@ Options checkWhole(Options options) {
     return stop(Action::misuse, {}, "--force goes with --import only");
   if (options.longList && options.action != Action::list)
     return stop(Action::misuse, {}, "--long goes with --list only");
+  if (options.quiet && options.action != Action::importJson)
+    return stop(Action::misuse, {}, "--quiet goes with --import only");
+  if (!options.objectFile.empty() && !options.longList)
+    return stop(Action::misuse, {}, "--objects goes with --list --long only");
   return options;
 }
 
@@ -76,6 +80,18 @@ Options parseOptions(std::span<const std::string> args) {
     }
     if (arg == "--force" || arg == "--long") {
       (arg == "--force" ? options.force : options.longList) = true;
+      continue;
+    }
+    if (arg == "-q" || arg == "--quiet") {
+      options.quiet = true;
+      continue;
+    }
+    if (arg == "--objects" || arg.starts_with("--objects=")) {
+      if (arg == "--objects" && next + 1 == args.size())
+        return stop(Action::misuse, {}, "--objects needs an object file (*.ITM)");
+      options.objectFile = arg == "--objects" ? args[++next] : arg.substr(10);
+      if (options.objectFile.empty())
+        return stop(Action::misuse, {}, "--objects needs an object file (*.ITM)");
       continue;
     }
     if (arg == "--no-mouse") {

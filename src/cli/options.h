@@ -23,6 +23,8 @@ struct Options {
   bool replace = false;     // --replace, with --import: the roster becomes the document
   bool force = false;       // --force: --import writes even a file that is no whole roster
   bool longList = false;    // --long: --list shows every value, a block per character
+  bool quiet = false;       // -q, --quiet: --import says nothing when all went well
+  std::string objectFile;   // --objects FILE: the object file --list --long names objects by
   bool noMouse = false;     // --no-mouse: the terminal keeps the mouse for its selection
   std::string colours;      // --colours=pc|terminal as given; empty when it was not
 };
@@ -34,8 +36,9 @@ struct Options {
 // argument after it as its document, whatever it looks like, but for "--replace", which
 // it takes as that option and its document after it. Of --list, --export and
 // --import only one may be given (--list and --export as often as one likes, --import once);
-// --replace only with --import. A second file name is a misuse, and so are --force
-// without --import and --long without --list.
+// --replace only with --import. A second file name is a misuse, and so are --force or
+// --quiet without --import, --long without --list and --objects without --long.
+// --objects takes the argument after it (or after "=") as its file.
 Options parseOptions(std::span<const std::string> args);
 
 } // namespace cli

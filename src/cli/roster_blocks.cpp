@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/roster_list.h"
+#include "objects/catalogue.h"
 #include "objects/inventory.h"
 #include "roster/record.h"
 #include "roster/roster.h"
@@ -25,10 +26,15 @@ std::string labelled(std::string_view label, const std::string& what) {
   return text;
 }
 
-// What the object list shows of a slot, by number (the names are in an object file).
+// What the object list shows of a slot: the object's name from the object file read, or
+// its number without one (or for a number beyond the file's objects).
 std::string objectText(const roster::CharacterRecord& r, int k) {
   if (r.slotFlags(k) & objects::slotEmpty) return "empty";
-  std::string text = std::to_string(r.slotItem(k));
+  const objects::ObjectCatalogue& objectFile = objects::catalogue();
+  const std::size_t entry = std::size_t(r.slotItem(k)) + 1; // entry 0 is "no object"
+  std::string text = objectFile.loaded && entry <= objectFile.objectCount
+                         ? vt::utf8FromCp437(objectFile.objectNames[entry])
+                         : std::to_string(r.slotItem(k));
   if (r.slotFlags(k) & slotMarks) text += '*';
   return text;
 }

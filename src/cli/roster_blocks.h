@@ -9,7 +9,7 @@ namespace cli {
 
 // For each occupied slot among 1..recordCount, in slot order, a block of lines
 // "[NAME] Label: value", the first "[NAME] Slot: N", blocks one blank line apart; names
-// in UTF-8.
+// in UTF-8. Objects go by name when the object catalogue is loaded, else by number.
 std::string rosterBlocks();
 
 } // namespace cli

@@ -15,6 +15,8 @@
 #include "cli/roster_blocks.h"
 #include "cli/roster_json.h"
 #include "cli/roster_list.h"
+#include "cli/text_encoding.h"
+#include "objects/catalogue.h"
 #include "platform/files.h"
 #include "cli/stdio_buffer.h"
 #include "roster/notices.h"
@@ -43,23 +45,33 @@ bool openRoster(std::span<const std::string> files, roster::Access access, std::
   return false;
 }
 
-// Reading a file that is no whole roster shows only part of it: the user hears so.
+// Reading a file that is no whole roster shows only part of it, and one that does not
+// look like a roster shows what may be no characters at all: the user hears so.
 void warnIfPartial(std::ostream& errors) {
+  const std::string& name = roster::roster().rosterFileName;
   const roster::PartialFile file = roster::partialFile();
-  if (!file.partial) return;
-  errors << "vantor: warning: " << roster::partialText(roster::roster().rosterFileName, file.size)
-         << ": only the first " << roster::bytesRead() << " are read\n";
+  if (file.partial)
+    errors << "vantor: warning: " << roster::partialText(name, file.size) << ": only the first "
+           << roster::bytesRead() << " are read\n";
+  const roster::RosterDoubt doubt = roster::rosterDoubt();
+  if (doubt.doubtful)
+    errors << "vantor: warning: " << roster::doubtText(name) << ": " << doubt.reason << '\n';
 }
 
-// Writing one back cuts it: refused unless --force, and said either way. True to write.
+// Writing one back cuts it, or puts records over what may be another file of the game:
+// refused unless --force, and said either way. True to write.
 bool mayCutPartial(bool force, std::ostream& errors) {
+  const std::string& name = roster::roster().rosterFileName;
+  const std::string prefix = force ? "vantor: warning: " : "vantor: ";
+  const std::string howToGoOn = force ? "" : "; --force writes it all the same";
   const roster::PartialFile file = roster::partialFile();
-  if (!file.partial) return true;
-  errors << "vantor: " << (force ? "warning: " : "")
-         << roster::partialText(roster::roster().rosterFileName, file.size) << ": saving keeps "
-         << roster::rosterBytes().size() << " of them"
-         << (force ? "" : "; --force writes it all the same") << '\n';
-  return force;
+  if (file.partial)
+    errors << prefix << roster::partialText(name, file.size) << ": saving keeps "
+           << roster::rosterBytes().size() << " of them" << howToGoOn << '\n';
+  const roster::RosterDoubt doubt = roster::rosterDoubt();
+  if (doubt.doubtful)
+    errors << prefix << roster::doubtText(name) << ": " << doubt.reason << howToGoOn << '\n';
+  return force || (!file.partial && !doubt.doubtful);
 }
 
 bool readAll(std::istream& in, std::string& text, std::string& reason) {
@@ -121,9 +133,18 @@ int finishOutput(std::ostream& out, std::ostream& errors) {
 }
 
 int listRoster(std::span<const std::string> files, std::ostream& out, std::ostream& errors,
-               bool longList) {
+               bool longList, const std::string& objectFile) {
   if (!openRoster(files, roster::Access::readOnly, errors)) return 1;
   warnIfPartial(errors);
+  std::string reason;
+  if (longList && !objectFile.empty() && !objects::loadObjectFile(objectFile, reason)) {
+    errors << "vantor: cannot read " << objectFile << ": " << reason << '\n';
+    return 1;
+  }
+  // The game keeps its object files beside the roster; with several, nobody is here to
+  // choose one, and the objects go by number.
+  if (longList && objectFile.empty())
+    objects::loadOnlyObjectFile(platform::directoryPart(roster::roster().rosterPath));
   out << (longList ? rosterBlocks() : rosterTable());
   return finishOutput(out, errors);
 }
@@ -136,7 +157,7 @@ int exportRoster(std::span<const std::string> files, std::ostream& out, std::ost
 }
 
 int importRoster(const std::string& source, std::span<const std::string> files, std::istream& in,
-                 std::ostream& errors, bool replace, bool force) {
+                 std::ostream& errors, const ImportChoices& choices) {
   // The document first: a pipe may take its time, and the roster is read only once it
   // is here, so that what is written back is what the file holds now.
   std::string text, reason;
@@ -145,12 +166,30 @@ int importRoster(const std::string& source, std::span<const std::string> files, 
            << reason << '\n';
     return 1;
   }
+  std::string problem;
+  if (!documentText(text, problem)) {
+    errors << "vantor: " << (source == "-" ? "standard input" : source) << ": " << problem << '\n';
+    return 1;
+  }
   std::vector<ImportedCharacter> characters;
   std::vector<std::string> problems;
   if (!readDocument(text, characters, problems)) return report(problems, errors);
   if (!openRoster(files, roster::Access::createIfMissing, errors)) return 1;
-  if (!placeCharacters(characters, problems, replace)) return report(problems, errors);
-  if (!mayCutPartial(force, errors)) return 1;
+  const roster::Roster before = roster::roster();
+  std::vector<int> placedSlots;
+  if (!placeCharacters(characters, problems, choices.replace, &placedSlots))
+    return report(problems, errors);
+  // What is wrong with the file itself first: no check of its slots helps there.
+  if (!mayCutPartial(choices.force, errors)) return 1;
+  if (!choices.replace && !choices.force && !checkStillCurrent(characters, before, problems)) {
+    roster::roster() = before;
+    report(problems, errors);
+    errors << "vantor: nothing is written: the roster has changed since the document was "
+              "exported (a save closes up empty slots, moving the characters after them up). "
+              "Export it again, or give --force to write it all the same, or --replace to "
+              "make the roster exactly the document's characters\n";
+    return 1;
+  }
   // A signal during the write must not leave the temporary file, nor a roster it was
   // creating, behind: the editor's terminal handlers do that for its saves.
   platform::guardUnfinishedSaves();
@@ -162,7 +201,10 @@ int importRoster(const std::string& source, std::span<const std::string> files, 
     errors << "vantor: Can't save " << roster::roster().rosterFileName << ": " << reason << ".\n";
   for (const std::string& line : roster::saveAftermath(false))
     errors << "vantor:" << line << '\n';
-  return saved == roster::SaveResult::ok ? 0 : 1;
+  if (saved != roster::SaveResult::ok) return 1;
+  if (!choices.quiet)
+    errors << importSummary(roster::roster().rosterFileName, !before.onDisk, before, placedSlots);
+  return 0;
 }
 
 } // namespace cli

@@ -15,17 +15,28 @@ int finishOutput(std::ostream& out, std::ostream& errors);
 
 // files: what follows the options; the first names the roster. Each returns the exit
 // status: 0 on success, 1 with a message on `errors` otherwise.
-// `longList`: every value in a block per character (--long) instead of the table.
+// `longList`: every value in a block per character (--long) instead of the table, objects
+// by their names in `objectFile` or, without it, in the one object file beside the roster.
 int listRoster(std::span<const std::string> files, std::ostream& out, std::ostream& errors,
-               bool longList = false);
+               bool longList = false, const std::string& objectFile = {});
 int exportRoster(std::span<const std::string> files, std::ostream& out, std::ostream& errors);
 
-// source: the document's file, or "-" for `in`. The roster is written only when the whole
-// document is valid and fits; a roster that does not exist yet is created. `replace`:
-// the roster becomes the document's characters alone. A file that is no whole roster is
-// written (and so cut to its records) only when `force`.
+struct ImportChoices {
+  bool replace = false; // the roster becomes the document's characters alone
+  // Write even a file that is no whole roster or does not look like one, and a document
+  // older than the roster.
+  bool force = false;
+  bool quiet = false; // no line about what was written
+};
+
+// source: the document's file, or "-" for `in`, in UTF-8 or UTF-16 with its byte-order
+// mark. The roster is written only when the whole document is valid and fits; a roster
+// that does not exist yet is created. A file that is no whole roster or does not look like
+// one is written (and so cut to its records) only with `force`, and so is a document whose
+// characters were exported from slots that hold other characters now. A write that went
+// well is told in one line on `errors` (what was written where, and the empty slots closed
+// up) unless `quiet`.
 int importRoster(const std::string& source, std::span<const std::string> files,
-                 std::istream& in, std::ostream& errors, bool replace = false,
-                 bool force = false);
+                 std::istream& in, std::ostream& errors, const ImportChoices& choices = {});
 
 } // namespace cli

@@ -61,7 +61,8 @@ const std::set<std::string> documentKeys = {"format", "version", "characters"};
 const std::set<std::string> characterKeys = {
     "slot",       "name",      "race",        "class",     "condition", "level",     "currentLevel",
     "experience", "gold",      "maxHP",       "currentHP", "maxSP",     "currentSP", "attacks",
-    "baseAC",     "abilities", "spellLevels", "objects",   "raw"};
+    "baseAC",     "abilities", "spellLevels", "objects",   "raw",       "exported"};
+const std::set<std::string> exportedParts = {"slot", "name", "fingerprint"};
 const std::set<std::string> abilityParts = {"max", "current"};
 const std::set<std::string> objectParts = {"item", "flags", "extra"};
 
@@ -115,6 +116,14 @@ std::string hexOf(const CharacterRecord& r) {
   return hex;
 }
 
+std::string fingerprintText(const CharacterRecord& r) {
+  static constexpr char digits[] = "0123456789abcdef";
+  const uint64_t f = fingerprintOf(r);
+  std::string text;
+  for (int shift = 60; shift >= 0; shift -= 4) text.push_back(digits[(f >> shift) & 15]);
+  return text;
+}
+
 Json characterJson(int slot) {
   const CharacterRecord& r = roster::record(slot);
   Json c;
@@ -137,6 +146,9 @@ Json characterJson(int slot) {
     c["objects"].push_back(
         {{"item", r.slotItem(k)}, {"flags", r.slotFlags(k)}, {"extra", r.slotExtra(k)}});
   c["raw"] = hexOf(r);
+  // Which character this was, so that an import of an older document can tell when the
+  // slot holds another one by then.
+  c["exported"] = {{"slot", slot}, {"name", c["name"]}, {"fingerprint", fingerprintText(r)}};
   return c;
 }
 
@@ -315,6 +327,31 @@ void readRaw(CharacterRecord& r, const Json& value, const std::string& path, Pro
     r.bytes[b] = uint8_t(hexDigit(hex[2 * b]) << 4 | hexDigit(hex[2 * b + 1]));
 }
 
+void readExported(ImportedCharacter& out, const Json& value, const std::string& path,
+                  Problems& problems) {
+  if (!readObject(value, path, exportedParts, problems)) return;
+  const std::size_t before = problems.size();
+  for (const char* key : {"slot", "name", "fingerprint"})
+    if (!value.contains(key)) fail(problems, at(path, key), "missing");
+  if (problems.size() != before) return;
+  int64_t slot = 0;
+  if (readInteger(value["slot"], at(path, "slot"), problems, slot) &&
+      (slot < 1 || slot > roster::rosterCapacity))
+    fail(problems, at(path, "slot"),
+         std::to_string(slot) + " is out of range " + rangeText(1, roster::rosterCapacity));
+  if (!value["name"].is_string()) fail(problems, at(path, "name"), "must be a string, not " + shown(value["name"]));
+  const Json& print = value["fingerprint"];
+  const std::string hex = print.is_string() ? print.get<std::string>() : std::string();
+  if (hex.size() != 16 ||
+      !std::all_of(hex.begin(), hex.end(), [](char c) { return hexDigit(c) >= 0; }))
+    fail(problems, at(path, "fingerprint"), "must be 16 hex digits, not " + shown(print));
+  if (problems.size() != before) return;
+  out.fromExport = true;
+  out.exportedSlot = int(slot);
+  out.exportedName = value["name"].get<std::string>();
+  for (char c : hex) out.exportedFingerprint = out.exportedFingerprint << 4 | uint64_t(hexDigit(c));
+}
+
 void readAbilities(CharacterRecord& r, const Json& value, const std::string& path,
                    Problems& problems) {
   const auto keys = keysOf(roster::abilityNames);
@@ -412,6 +449,7 @@ void readCharacter(const Json& c, const std::string& path, ImportedCharacter& ou
   if (c.contains("spellLevels"))
     readSpellLevels(r, c["spellLevels"], at(path, "spellLevels"), problems);
   if (c.contains("objects")) readObjects(r, c["objects"], at(path, "objects"), problems);
+  if (c.contains("exported")) readExported(out, c["exported"], at(path, "exported"), problems);
   if (!c.contains("raw")) currentsFollowMaximums(r, c);
   if (problems.size() == before && !r.occupied())
     fail(problems, path, "has no name (a record whose first byte is 0 is an empty slot)");
@@ -477,8 +515,15 @@ bool readDocument(std::string_view text, std::vector<ImportedCharacter>& charact
   return false;
 }
 
+uint64_t fingerprintOf(const CharacterRecord& record) {
+  // 64-bit FNV-1a: not a guard against forgery, only a sure sign of any change.
+  uint64_t hash = 0xcbf29ce484222325u;
+  for (uint8_t b : record.bytes) hash = (hash ^ b) * 0x100000001b3u;
+  return hash;
+}
+
 bool placeCharacters(const std::vector<ImportedCharacter>& characters, Problems& problems,
-                     bool replace) {
+                     bool replace, std::vector<int>* placedSlots) {
   if (replace && characters.empty()) {
     fail(problems, "characters",
          "--replace needs one character at least (a roster without any cannot be edited)");
@@ -493,10 +538,13 @@ bool placeCharacters(const std::vector<ImportedCharacter>& characters, Problems&
     for (int s = placed.recordCount + 1; s < slot; ++s) placed.slots[std::size_t(s - 1)] = {};
     placed.recordCount = uint8_t(std::max<int>(placed.recordCount, slot));
   };
-  for (const ImportedCharacter& c : characters) {
+  std::vector<int> slots(characters.size());
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    const ImportedCharacter& c = characters[i];
     if (c.slot == 0) continue;
     extendTo(c.slot);
     placed.slots[std::size_t(c.slot - 1)] = c.record;
+    slots[i] = c.slot;
   }
   int nextFree = 1;
   for (std::size_t i = 0; i < characters.size(); ++i) {
@@ -509,10 +557,171 @@ bool placeCharacters(const std::vector<ImportedCharacter>& characters, Problems&
     }
     extendTo(nextFree);
     placed.slots[std::size_t(nextFree - 1)] = characters[i].record;
+    slots[i] = nextFree;
   }
   if (!problems.empty()) return false;
   roster::roster() = placed;
+  if (placedSlots) *placedSlots = std::move(slots);
   return true;
+}
+
+namespace {
+
+std::string nameIn(const CharacterRecord& r) { return vt::utf8FromCp437(r.name()); }
+
+const CharacterRecord* heldIn(const roster::Roster& r, int slot) {
+  if (slot < 1 || slot > r.recordCount || !r.slots[std::size_t(slot - 1)].occupied())
+    return nullptr;
+  return &r.slots[std::size_t(slot - 1)];
+}
+
+// The slot of `r`, other than `except`, that holds the character exported as `c`: its
+// record, or else its name; 0 for none.
+int foundElsewhere(const roster::Roster& r, const ImportedCharacter& c, int except) {
+  for (const bool byName : {false, true})
+    for (int slot = 1; slot <= r.recordCount; ++slot) {
+      const CharacterRecord* other = heldIn(r, slot);
+      if (slot == except || other == nullptr) continue;
+      const CharacterRecord& held = *other;
+      if (byName ? nameIn(held) == c.exportedName
+                 : fingerprintOf(held) == c.exportedFingerprint)
+        return slot;
+    }
+  return 0;
+}
+
+} // namespace
+
+bool checkStillCurrent(const std::vector<ImportedCharacter>& characters, const roster::Roster& r,
+                       Problems& problems) {
+  const std::size_t before = problems.size();
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    const ImportedCharacter& c = characters[i];
+    if (c.slot == 0 || !c.fromExport) continue;
+    const std::string where = at("characters", i);
+    const std::string slot = "slot " + std::to_string(c.slot);
+    const CharacterRecord* now = heldIn(r, c.slot);
+    if (now == nullptr) {
+      // Empty where the export found the character: a save has moved it up since.
+      const int moved = c.slot == c.exportedSlot ? foundElsewhere(r, c, c.slot) : 0;
+      if (moved != 0)
+        fail(problems, where,
+             slot + " is empty now and " + c.exportedName + " is in slot " + std::to_string(moved));
+      continue;
+    }
+    const CharacterRecord& held = *now;
+    if (fingerprintOf(held) == c.exportedFingerprint || held.bytes == c.record.bytes) continue;
+    const std::string heldName = nameIn(held);
+    if (c.slot != c.exportedSlot)
+      fail(problems, where,
+           slot + " holds " + heldName + ", whom " + c.exportedName + " (exported from slot " +
+               std::to_string(c.exportedSlot) + ") would replace");
+    else if (heldName != c.exportedName)
+      fail(problems, where,
+           slot + " holds " + heldName + " now, not " + c.exportedName +
+               " as when the document was exported");
+    else
+      fail(problems, where,
+           slot + " holds a " + heldName + " that has changed since the document was exported");
+  }
+  return problems.size() == before;
+}
+
+namespace {
+
+// "slot 4", "slots 1-3, 5, 7-9".
+std::string slotList(const std::vector<int>& slots) {
+  std::string text = slots.size() == 1 ? "slot " : "slots ";
+  for (std::size_t i = 0; i < slots.size();) {
+    std::size_t j = i;
+    while (j + 1 < slots.size() && slots[j + 1] == slots[j] + 1) ++j;
+    if (i > 0) text += ", ";
+    text += std::to_string(slots[i]);
+    if (j > i) text += "-" + std::to_string(slots[j]);
+    i = j + 1;
+  }
+  return text;
+}
+
+// "2 new (slots 4-5)"; nothing for no slots.
+void addGroup(std::vector<std::string>& parts, const char* what, std::vector<int> slots) {
+  if (slots.empty()) return;
+  std::sort(slots.begin(), slots.end());
+  parts.push_back(std::to_string(slots.size()) + " " + what + " (" + slotList(slots) + ")");
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) text += (i ? ", " : "") + parts[i];
+  return text;
+}
+
+} // namespace
+
+std::string importSummary(const std::string& name, bool created, const roster::Roster& before,
+                          const std::vector<int>& placedSlots) {
+  const roster::Roster& after = roster::roster();
+  const auto heldBefore = [&before](int slot) -> const CharacterRecord* {
+    if (slot > before.recordCount || !before.slots[std::size_t(slot - 1)].occupied()) return nullptr;
+    return &before.slots[std::size_t(slot - 1)];
+  };
+  std::vector<int> added, changed, same, removed;
+  std::vector<bool> written(std::size_t(roster::rosterCapacity) + 1);
+  for (const int slot : placedSlots) {
+    written[std::size_t(slot)] = true;
+    const CharacterRecord* old = heldBefore(slot);
+    (old == nullptr ? added : old->bytes == roster::record(slot).bytes ? same : changed)
+        .push_back(slot);
+  }
+  for (int slot = 1; slot <= before.recordCount; ++slot)
+    if (heldBefore(slot) && !written[std::size_t(slot)] && !roster::isOccupied(slot))
+      removed.push_back(slot);
+  std::string line = "vantor: " + name + (created ? " created" : "") + ": ";
+  const std::size_t count = placedSlots.size();
+  line += count == 0 ? "no characters written"
+                     : std::to_string(count) + (count == 1 ? " character" : " characters") +
+                           " written";
+  std::vector<std::string> parts;
+  addGroup(parts, "new", added);
+  addGroup(parts, "changed", changed);
+  addGroup(parts, "unchanged", same);
+  if (!parts.empty()) line += ": " + joined(parts);
+  if (!removed.empty()) {
+    line += "; " + std::to_string(removed.size()) + " removed (" + slotList(removed) + ")";
+  }
+  // What the save does to the slots: each character after an empty slot moves up.
+  int position = 0;
+  std::vector<std::string> moves;
+  int runFrom = 0, runTo = 0, runShift = 0;
+  const auto endRun = [&]() {
+    if (runFrom == 0) return;
+    moves.push_back(runFrom == runTo ? "slot " + std::to_string(runFrom) + " is now " +
+                                           std::to_string(runFrom - runShift)
+                                     : "slots " + std::to_string(runFrom) + "-" +
+                                           std::to_string(runTo) + " are now " +
+                                           std::to_string(runFrom - runShift) + "-" +
+                                           std::to_string(runTo - runShift));
+    runFrom = 0;
+  };
+  for (int slot = 1; slot <= after.recordCount; ++slot) {
+    if (!roster::isOccupied(slot)) continue;
+    const int shift = slot - ++position;
+    if (shift != 0 && runFrom != 0 && shift == runShift && slot == runTo + 1) {
+      runTo = slot;
+      continue;
+    }
+    endRun();
+    if (shift != 0) runFrom = runTo = slot, runShift = shift;
+  }
+  endRun();
+  // Only the empty slots before the last character move anybody.
+  int last = after.recordCount;
+  while (last > 0 && !roster::isOccupied(last)) --last;
+  const int gaps = last - position;
+  if (!moves.empty())
+    line += "; " + std::to_string(gaps) + (gaps == 1 ? " empty slot" : " empty slots") +
+            " closed up: " + joined(moves);
+  return line + '\n';
 }
 
 } // namespace cli

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "roster/record.h"
+#include "roster/roster.h"
 
 namespace cli {
 
@@ -21,7 +22,17 @@ std::string exportDocument();
 struct ImportedCharacter {
   int slot = 0;
   roster::CharacterRecord record;
+  // Which character the export took this one from ("exported": its slot, name and the
+  // fingerprint of its record then); a document written by hand may leave it out.
+  bool fromExport = false;
+  int exportedSlot = 0;
+  std::string exportedName; // in UTF-8, as the document has it
+  uint64_t exportedFingerprint = 0;
 };
+
+// The fingerprint of a record's 94 bytes that the export writes as "exported.fingerprint":
+// any change to the record changes it.
+uint64_t fingerprintOf(const roster::CharacterRecord& record);
 
 // Reads a whole document. True with every character when it is valid; otherwise false
 // with one line per problem, each naming where it is ("JSON:3:14: ..." for text that is
@@ -34,7 +45,26 @@ bool readDocument(std::string_view text, std::vector<ImportedCharacter>& charact
 // so the roster holds the document's characters alone; a document without one is then
 // refused, since the editor cannot open a roster without characters. When they do not
 // all fit, false with the problems and the roster as it was.
+// `placedSlots`, when given, gets each character's slot, in document order.
 bool placeCharacters(const std::vector<ImportedCharacter>& characters,
-                     std::vector<std::string>& problems, bool replace = false);
+                     std::vector<std::string>& problems, bool replace = false,
+                     std::vector<int>* placedSlots = nullptr);
+
+// A document older than the roster would write one character over another: a save closes
+// up empty slots, so after it a slot the document names may hold the next character. For
+// each character that says which one it was exported from and keeps that slot, the
+// roster's slot (`r`: the roster as read, before the import) must still hold that character's record as exported, or already
+// what the import writes; a slot that is empty now must not have that character (its
+// record or its name) elsewhere in the roster. A character the user gave another slot must
+// not land on someone else. True when none finds otherwise; else false with a
+// line per slot that names the slot and both characters.
+bool checkStillCurrent(const std::vector<ImportedCharacter>& characters, const roster::Roster& r,
+                       std::vector<std::string>& problems);
+
+// The line an import prints: the characters written into `name`, by what they were to the
+// roster `before` (new, changed, unchanged, in which slots), those --replace removed, and
+// the empty slots the save closes up, with the slots that then move.
+std::string importSummary(const std::string& name, bool created, const roster::Roster& before,
+                          const std::vector<int>& placedSlots);
 
 } // namespace cli

@@ -95,8 +95,23 @@ bool mayCutShort() {
          keyY;
 }
 
+// A file of whole records that does not look like a roster (an object file opened by a
+// slip of the tab key) would have the game's other data written over: asked first. A file
+// that is no whole roster either has had its question already.
+bool mayWriteOverNonRoster() {
+  const roster::RosterDoubt doubt = roster::rosterDoubt();
+  if (!doubt.doubtful || roster::partialFile().partial) return true;
+  const std::array<std::string, 3> lines = {diskQuestion(" ", " does not look like a roster:"),
+                                            " " + doubt.reason + ".",
+                                            " Save anyway? (Y/N)"};
+  return askVerify(lines, " Press ~Y~ to save anyway, ~N~ or ~Esc~ to keep the file on disk") ==
+         keyY;
+}
+
 // F2 and the save of the quit question. False when nothing was written.
-bool save() { return mayOverwrite() && mayCutShort() && roster::saveRoster(); }
+bool save() {
+  return mayOverwrite() && mayCutShort() && mayWriteOverNonRoster() && roster::saveRoster();
+}
 
 // F2 on the character sheet: the same save, the menu letters staying black under it.
 void saveFromSheet() {

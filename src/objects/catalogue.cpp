@@ -99,4 +99,19 @@ LoadResult loadCatalogue(const std::string& directory) {
   return LoadResult::read;
 }
 
+bool loadObjectFile(const std::string& path, std::string& reason) {
+  std::vector<uint8_t> bytes;
+  if (!platform::readRegularFile(path, std::size_t(maxObjects) * objectRecordSize, bytes, reason))
+    return false;
+  readObjectFile(bytes, state);
+  state.loaded = true;
+  return true;
+}
+
+bool loadOnlyObjectFile(const std::string& directory) {
+  chooseFileNames(platform::listDirectory(directory), state);
+  std::string reason;
+  return state.fileCount == 1 && loadObjectFile(directory + state.fileNames[0], reason);
+}
+
 } // namespace objects

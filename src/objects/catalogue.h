@@ -68,4 +68,10 @@ void chooseFileNames(std::span<const platform::DirectoryEntry> entries, ObjectCa
 // `read` the objects held so far stay as they were.
 LoadResult loadCatalogue(const std::string& directory = {});
 
+// The same without the screen, for a listing: the object file at `path` (false with the
+// reason when it cannot be read), or the one object file of `directory` (false when it has
+// none or several, since nobody is there to choose). Sets `loaded` when it reads one.
+bool loadObjectFile(const std::string& path, std::string& reason);
+bool loadOnlyObjectFile(const std::string& directory);
+
 } // namespace objects

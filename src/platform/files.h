@@ -68,6 +68,10 @@ bool copyFile(const std::string& from, const std::string& to, std::string& reaso
 // empty, no "/"), "~" otherwise.
 std::string backupSuffix();
 
+// What the user does on this system to make the read-only file `name` (as typed) writable,
+// as words to follow "make it writable ": "with chmod u+w 'my party.chr'" and the like.
+std::string writableAdvice(const std::string& name);
+
 // True when nothing at all has the name, not even a link that leads nowhere.
 bool isMissing(const std::string& path);
 

@@ -22,6 +22,18 @@ PartialFile partialFile() {
   return {true, now.size};
 }
 
+RosterDoubt rosterDoubt() {
+  const Roster& r = roster();
+  const bool mostlyOdd = 2 * r.oddCharacters > r.characters;
+  if (!r.objectFileName && !mostlyOdd) return {};
+  if (!platform::sameFile(platform::fileIdentity(r.rosterPath), r.identity)) return {};
+  if (r.objectFileName) return {true, "its name is an object file's (*.ITM)"};
+  return {true, std::to_string(r.oddCharacters) + " of its " + std::to_string(r.characters) +
+                    " characters have no race or class of the game"};
+}
+
+std::string doubtText(const std::string& name) { return name + " does not look like a roster"; }
+
 std::string partialText(const std::string& name, uint64_t size) {
   return name + " is not a whole roster (" + std::to_string(size) + " bytes)";
 }
@@ -38,8 +50,6 @@ std::string advice(const LoadAsked& asked, const std::string& reason) {
   }
   if (reason == std::strerror(ENOENT) && !asked.named)
     return " Name the roster to open (vantor FILE), or see vantor --help.";
-  if (reason == "read-only" && asked.access == Access::readWrite)
-    return " vantor --list and --export still read it.";
   return {};
 }
 
@@ -49,6 +59,14 @@ std::string loadProblem(LoadResult result, const LoadAsked& asked, const std::st
   if (result == LoadResult::ok) return {};
   if (result == LoadResult::noCharacters || reason.empty())
     return "vantor: " + loadMessage(result, asked.typed) + '\n';
+  // It can be read: what the user needs is how to write it (copies off old disks often
+  // keep a read-only mark).
+  if (reason == "read-only")
+    return "vantor: " + asked.typed + " is read-only; make it writable " +
+           platform::writableAdvice(asked.typed) +
+           (asked.access == Access::readWrite ? " (vantor --list and --export read it as it is)"
+                                              : "") +
+           '\n';
   return "vantor: Can't access " + asked.typed + ": " + reason + '.' + advice(asked, reason) + '\n';
 }
 

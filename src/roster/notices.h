@@ -22,6 +22,19 @@ struct PartialFile {
 // The roster file at rosterPath, while it is still the file the load or the last save left.
 PartialFile partialFile();
 
+// A file of whole records that the game never wrote as a roster: one named as an object
+// file is (*.ITM, any letter case), or one most of whose occupied records have a race or
+// class outside the game's tables (a roster the game wrote has none such; one odd record
+// among characters does not make a file no roster). Said while the file is still the one
+// the load left, until a save writes it anew.
+struct RosterDoubt {
+  bool doubtful = false;
+  std::string reason; // "its name is an object file's (*.ITM)", "3 of its 4 characters ..."
+};
+RosterDoubt rosterDoubt();
+// "NAME does not look like a roster", the start of every warning about such a file.
+std::string doubtText(const std::string& name);
+
 // "NAME is not a whole roster (31037 bytes)", the start of every warning about such a file.
 std::string partialText(const std::string& name, uint64_t size);
 // The bytes the roster's records take, as far as they were read: what --list and

@@ -19,6 +19,10 @@ const NameTable classNames{classTexts, 12};
 const NameTable abilityNames{abilityTexts, 12};
 const NameTable spellClassNames{spellClassTexts, 8};
 
+bool hasGameRaceAndClass(const CharacterRecord& r) {
+  return r.race() < raceNames.count() && r.charClass() < classNames.count();
+}
+
 std::string CharacterRecord::name() const {
   std::string out;
   for (std::size_t k = 0; k < 16 && bytes[k] != 0; ++k) out.push_back(char(bytes[k]));

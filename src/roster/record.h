@@ -106,4 +106,8 @@ extern const NameTable classNames;      // 13 entries, capacity 12
 extern const NameTable abilityNames;    // 5 entries, capacity 12
 extern const NameTable spellClassNames; // 5 entries, capacity 8
 
+// True when the race and the class are entries of their tables, as in every character the
+// game writes: the bytes of some other file seldom are.
+bool hasGameRaceAndClass(const CharacterRecord& r);
+
 } // namespace roster

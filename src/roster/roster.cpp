@@ -3,6 +3,7 @@
 #include "roster/roster.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/files.h"
 #include "roster/history.h"
@@ -65,6 +66,25 @@ bool writeBytes(std::string& reason) {
   return platform::replaceFile(state.rosterPath, bytes, reason);
 }
 
+// "WEAPONS.ITM" in any letter case: the game's object files, which a slip of the tab key
+// names as easily as the roster.
+bool namedAsObjectFile(const std::string& path) {
+  constexpr std::string_view suffix = ".ITM";
+  if (path.size() < suffix.size()) return false;
+  return std::equal(suffix.begin(), suffix.end(), path.end() - std::ptrdiff_t(suffix.size()),
+                    [](char a, char b) { return a == (b >= 'a' && b <= 'z' ? char(b - 32) : b); });
+}
+
+void noteWhatWasRead() {
+  state.objectFileName = state.onDisk && namedAsObjectFile(state.rosterPath);
+  state.characters = state.oddCharacters = 0;
+  for (int i = 1; i <= state.recordCount; ++i) {
+    if (!isOccupied(i)) continue;
+    ++state.characters;
+    if (!hasGameRaceAndClass(record(i))) ++state.oddCharacters;
+  }
+}
+
 } // namespace
 
 Roster& roster() { return state; }
@@ -108,6 +128,7 @@ LoadResult loadRoster(std::string& reason, Access access) {
       state.slots[i].bytes[b] = bytes[i * recordSize + b];
   state.currentIndex = 0;
   resetHistory();
+  noteWhatWasRead();
   for (int i = 1; i <= state.recordCount; ++i) {
     if (isOccupied(i)) {
       state.currentIndex = uint8_t(i);
@@ -170,6 +191,9 @@ SaveResult writeRoster(std::string& reason) {
   }
   state.identity = platform::fileIdentity(state.rosterPath);
   state.backupMade = true;
+  // The user has been asked, or told, once: the file is now what they chose to write.
+  state.objectFileName = false;
+  state.characters = state.oddCharacters = 0;
   return SaveResult::ok;
 }
 

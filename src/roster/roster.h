@@ -28,6 +28,11 @@ struct Roster {
   bool backupOnSave = false;         // -b: keep the file on disk as NAME~ first
   bool backupMade = false;           // the run's first successful save has been made
   bool onDisk = true; // false while a roster that --import makes is not yet written
+  // What the load saw of the file that no roster of the game has, until a save rewrites it:
+  // a name as an object file's (*.ITM), and among its occupied records (`characters`)
+  // those with no race or class of the game's tables.
+  bool objectFileName = false;
+  uint8_t characters = 0, oddCharacters = 0;
 };
 
 Roster& roster();

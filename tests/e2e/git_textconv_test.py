@@ -40,7 +40,7 @@ class GitTextconv(unittest.TestCase):
 
     def close_up(self):
         """The sample roster has an empty slot, which the first save closes up."""
-        self.run_in(BINARY, "--import", "-", stdin=self.run_in(BINARY, "--export"))
+        self.run_in(BINARY, "--quiet", "--import", "-", stdin=self.run_in(BINARY, "--export"))
 
     def test_a_change_of_gold_is_one_line_that_names_the_character(self):
         self.close_up()
@@ -55,7 +55,7 @@ class GitTextconv(unittest.TestCase):
         aldric = document["characters"][0]
         self.assertEqual(aldric["name"], "Aldric")
         aldric["gold"] += 1000
-        self.run_in(BINARY, "--import", "-", stdin=json.dumps(document))
+        self.run_in(BINARY, "-q", "--import", "-", stdin=json.dumps(document))
 
         diff = self.git("diff")
         self.assertNotIn("Binary files", diff)
@@ -66,6 +66,31 @@ class GitTextconv(unittest.TestCase):
         committed = subprocess.run(["git", "show", "HEAD:ROSTER.CHR"], cwd=self.dir.name,
                                    env=self.env, stdout=subprocess.PIPE, check=True).stdout
         self.assertEqual(len(committed) % 94, 0)
+
+    def test_objects_by_name_on_both_sides_with_the_object_file_named(self):
+        """One object file beside the roster names the objects in the working tree's
+        listing, but git lists the committed side from a temporary file elsewhere: the
+        recipe names the object file, which git finds from the repository's top."""
+        os.remove(os.path.join(self.dir.name, "ARMOUR.ITM"))
+        self.close_up()
+        self.git("init", "-q")
+        with open(os.path.join(self.dir.name, ".gitattributes"), "w") as f:
+            f.write("ROSTER.CHR diff=vantor\n")
+        self.git("config", "diff.vantor.textconv", f"'{BINARY}' --list --long --objects WEAPONS.ITM")
+        self.git("add", ".gitattributes", "ROSTER.CHR", "WEAPONS.ITM")
+        self.git("commit", "-q", "-m", "The party")
+        listing = self.run_in(BINARY, "--list", "--long")
+        self.assertIn("[Aldric] Object 1: Short Sword\n", listing)
+        document = json.loads(self.run_in(BINARY, "--export"))
+        document["characters"][0]["objects"][0]["item"] = 1
+        self.run_in(BINARY, "-q", "--import", "-", stdin=json.dumps(document))
+        os.mkdir(os.path.join(self.dir.name, "notes"))  # git diff run from below the top
+        done = subprocess.run(["git", "diff"], cwd=os.path.join(self.dir.name, "notes"),
+                              env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(self.changed_lines(done.stdout),
+                         ["-[Aldric] Object 1: Short Sword", "+[Aldric] Object 1: Dagger"])
 
     def test_without_the_recipe_git_sees_a_binary_file(self):
         self.git("init", "-q")

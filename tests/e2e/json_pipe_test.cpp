@@ -56,7 +56,7 @@ TEST(JsonPipe, ExportFilterImportThroughStandardInput) {
   const Ran ran = shell("\"$VANTOR\" --export A.CHR | sed 's/\"gold\": 77,/\"gold\": 5000,/' |"
                         " \"$VANTOR\" --import - B.CHR");
   EXPECT_EQ(ran.status, 0) << ran.errors;
-  EXPECT_EQ(ran.errors, "");
+  EXPECT_EQ(ran.errors, "vantor: B.CHR created: 2 characters written: 2 new (slots 1-2)\n");
   auto rich = ann;
   rich.setGold(5000);
   EXPECT_EQ(dir.read("B.CHR"), samples::rosterFile({rich, bob}));

@@ -121,7 +121,15 @@ TEST(CommandLine, ArgumentsChooseWhatRunsAndWhichRosterOpens) {
       {{"--", "-l"}, 1, Printed::nothing, "", cantAccess("-l")},
       // Anything else that starts with "-" before "--" is a usage error.
       {{"-x"}, 2, Printed::nothing, "", unknownOption("-x")},
-      {{"-q"}, 2, Printed::nothing, "", unknownOption("-q")},
+      {{"-z"}, 2, Printed::nothing, "", unknownOption("-z")},
+      {{"-q"}, 2, Printed::nothing, "", usageError("--quiet goes with --import only")},
+      {{"-l", "--quiet"}, 2, Printed::nothing, "", usageError("--quiet goes with --import only")},
+      {{"--objects", "W.ITM", "-l"}, 2, Printed::nothing, "",
+       usageError("--objects goes with --list --long only")},
+      {{"-l", "--long", "--objects"}, 2, Printed::nothing, "",
+       usageError("--objects needs an object file (*.ITM)")},
+      {{"-l", "--long", "--objects="}, 2, Printed::nothing, "",
+       usageError("--objects needs an object file (*.ITM)")},
       {{"-lh"}, 2, Printed::nothing, "", unknownOption("-lh")},
       {{"--lsit"}, 2, Printed::nothing, "", unknownOption("--lsit")},
       {{"--list=A.CHR"}, 2, Printed::nothing, "", unknownOption("--list=A.CHR")},
@@ -164,7 +172,8 @@ TEST(CommandLine, UsageNamesEveryOption) {
   const std::string usage = cli::usageText();
   for (const char* option : {"-h, --help", "-V, --version", "-l, --list", "    --export  ",
                              "    --import JSON  ", "    --replace  ", "    --long  ",
-                             "    --force  ", "--colours=pc|terminal", "--  "})
+                             "    --force  ", "-q, --quiet  ", "    --objects ITM  ",
+                             "--colours=pc|terminal", "--  "})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_EQ(usage.substr(0, usage.find('\n')), "Usage: vantor [OPTION]... [FILE]");
 }

@@ -69,10 +69,17 @@ std::string exported(const std::string& roster) {
   return ran.out;
 }
 
+// The one line every import that went well prints: "vantor: NAME: ..." (or "NAME created").
+bool isSummary(const std::string& errors, const std::string& roster) {
+  const bool named = errors.starts_with("vantor: " + roster + ": ") ||
+                     errors.starts_with("vantor: " + roster + " created: ");
+  return named && errors.find('\n') == errors.size() - 1;
+}
+
 void importInto(const std::string& roster, const std::string& document) {
   const Ran ran = vantor({"--import", "-", roster}, document);
   EXPECT_EQ(ran.status, 0) << ran.errors;
-  EXPECT_EQ(ran.errors, "");
+  EXPECT_TRUE(isSummary(ran.errors, roster)) << ran.errors;
   EXPECT_EQ(ran.out, "");
 }
 
@@ -87,6 +94,21 @@ std::string readWarning(const std::string& name, const Bytes& file) {
   const std::size_t read = std::min<std::size_t>(file.size() / 94, 100) * 94;
   return "vantor: warning: " + notWhole(name, file) + ": only the first " + std::to_string(read) +
          " are read\n";
+}
+
+// Why a file of records does not look like a roster, counted here from its bytes: most of
+// its occupied records (among the first 100) with a race past 6 or a class past 12. ""
+// when it does.
+std::string oddRecords(const Bytes& file) {
+  int occupied = 0, odd = 0;
+  for (std::size_t at = 0; at + 94 <= std::min<std::size_t>(file.size(), 9400); at += 94) {
+    if (file[at] == 0) continue;
+    ++occupied;
+    if (file[at + 18] > 6 || file[at + 19] > 12) ++odd;
+  }
+  if (2 * odd <= occupied) return "";
+  return std::to_string(odd) + " of its " + std::to_string(occupied) +
+         " characters have no race or class of the game";
 }
 
 // The editor's own save of `name`: F2 after the title screen, then quit.
@@ -138,15 +160,32 @@ TEST(JsonRoundTrip, RostersOfRandomBytesComeBackByteForByte) {
       EXPECT_EQ(ran.errors, "vantor: There are no characters in RANDOM.CHR.\n");
       continue;
     }
-    if (!wholeSize(file)) {
-      // Said on standard error, and the import then needs --force to cut the file.
+    // Random races and classes are seldom the game's: such a file does not look like a
+    // roster, which is said as a file that is no whole roster is, and the import then
+    // needs --force.
+    const std::string odd = oddRecords(file);
+    if (!wholeSize(file) || !odd.empty()) {
+      const auto doubt = [&odd](const std::string& name, const char* end) {
+        return odd.empty() ? std::string()
+                           : "vantor: warning: " + name + " does not look like a roster: " + odd + end;
+      };
       const Ran ran = vantor({"--export", "RANDOM.CHR"});
       EXPECT_EQ(ran.status, 0);
-      EXPECT_EQ(ran.errors, readWarning("RANDOM.CHR", file));
+      EXPECT_EQ(ran.errors, (wholeSize(file) ? "" : readWarning("RANDOM.CHR", file)) +
+                                doubt("RANDOM.CHR", "\n"));
+      const Ran refused = vantor({"--import", "-", "COPY.CHR"}, ran.out);
+      EXPECT_EQ(refused.status, 1);
+      EXPECT_EQ(dir.read("COPY.CHR"), file);
       const Ran forced = vantor({"--import", "-", "--force", "COPY.CHR"}, ran.out);
       EXPECT_EQ(forced.status, 0);
-      EXPECT_EQ(forced.errors, "vantor: warning: " + notWhole("COPY.CHR", file) + ": saving keeps " +
-                                   std::to_string(savedForm(file).size()) + " of them\n");
+      const std::string cut = wholeSize(file) ? ""
+                                              : "vantor: warning: " + notWhole("COPY.CHR", file) +
+                                                    ": saving keeps " +
+                                                    std::to_string(savedForm(file).size()) +
+                                                    " of them\n";
+      const std::string said = cut + doubt("COPY.CHR", "\n");
+      EXPECT_EQ(forced.errors.substr(0, said.size()), said);
+      EXPECT_TRUE(isSummary(forced.errors.substr(said.size()), "COPY.CHR")) << forced.errors;
       EXPECT_EQ(dir.read("COPY.CHR"), savedForm(file));
       continue;
     }
@@ -283,7 +322,7 @@ TEST(JsonImport, DocumentsChangeTheBytesTheyNameOrNothingAtAll) {
     EXPECT_EQ(ran.out, "");
     if (c.errors.empty()) {
       EXPECT_EQ(ran.status, 0) << ran.errors;
-      EXPECT_EQ(ran.errors, "");
+      EXPECT_TRUE(isSummary(ran.errors, "ROSTER.CHR")) << ran.errors;
       EXPECT_EQ(dir.read("ROSTER.CHR"), samples::rosterFile(c.after));
     } else {
       EXPECT_EQ(ran.status, 1);
@@ -428,7 +467,9 @@ TEST(JsonCommands, ExportAndListReadARosterTheEditorCannotWrite) {
   EXPECT_EQ(list.out, listed);
   const Ran import = vantor({"--import", "-"}, writable);
   EXPECT_EQ(import.status, 1);
-  EXPECT_EQ(import.errors, "vantor: Can't access ROSTER.CHR: read-only.\n");
+  // It can be read: the user hears how to make it writable.
+  EXPECT_EQ(import.errors,
+            "vantor: ROSTER.CHR is read-only; make it writable with chmod u+w ROSTER.CHR\n");
   EXPECT_EQ(dir.read("ROSTER.CHR"), baseRoster());
   struct stat st {};
   ASSERT_EQ(::stat((dir.path() / "ROSTER.CHR").c_str(), &st), 0);
@@ -519,16 +560,22 @@ TEST(JsonCommands, TheDocumentIsAFileOrStandardInput) {
   const Bytes changed = samples::rosterFile({rich, bob});
   dir.write("doc.json", bytesOf(document));
   const std::string usageLine = "Try 'vantor --help' for more information.\n";
+  const std::string done = "vantor: A.CHR: 2 characters written: 1 changed (slot 1), 1 unchanged "
+                           "(slot 3); 1 empty slot closed up: slot 3 is now 2\n";
   const struct {
     std::vector<std::string> args;
     std::string input;
     int status;
     std::string errors;
   } cases[] = {
-      {{"--import", "doc.json", "A.CHR"}, "", 0, ""},
-      {{"A.CHR", "--import", "doc.json"}, "", 0, ""},
-      {{"--import", "-", "A.CHR"}, document, 0, ""},
-      {{"--import", "-", "--", "A.CHR"}, document, 0, ""},
+      {{"--import", "doc.json", "A.CHR"}, "", 0, done},
+      {{"A.CHR", "--import", "doc.json"}, "", 0, done},
+      {{"--import", "-", "A.CHR"}, document, 0, done},
+      {{"--import", "-", "--", "A.CHR"}, document, 0, done},
+      {{"--import", "-", "-q", "A.CHR"}, document, 0, ""},
+      {{"--quiet", "--import", "-", "A.CHR"}, document, 0, ""},
+      {{"--quiet", "--export", "A.CHR"}, "", 2,
+       "vantor: --quiet goes with --import only\n" + usageLine},
       {{"--import", "-", "A.CHR"}, "", 1,
        "vantor: JSON:1:1: syntax error while parsing value - unexpected end of input; "
        "expected '[', '{', or a literal\n"},
@@ -569,20 +616,29 @@ TEST(JsonCommands, ImportCutsAFileThatIsNoWholeRosterOnlyWithForce) {
   for (std::size_t i = 0; i < text.size(); i += 61) text[i] = '\n';
   dir.write("TEXT.CHR", text);
   const std::string partial = "TEXT.CHR is not a whole roster (31037 bytes)";
+  // Nor do its records look like characters: that is said too.
+  const std::string doubt = "TEXT.CHR does not look like a roster: 100 of its 100 characters "
+                            "have no race or class of the game";
   const Ran refused = vantor({"--import", "-", "TEXT.CHR"}, document);
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.errors,
-            "vantor: " + partial + ": saving keeps 9400 of them; --force writes it all the same\n");
+            "vantor: " + partial + ": saving keeps 9400 of them; --force writes it all the same\n"
+            "vantor: " + doubt + "; --force writes it all the same\n");
   EXPECT_EQ(dir.read("TEXT.CHR"), text);
   const Ran listed = vantor({"--list", "TEXT.CHR"});
   EXPECT_EQ(listed.status, 0);
-  EXPECT_EQ(listed.errors, "vantor: warning: " + partial + ": only the first 9400 are read\n");
+  EXPECT_EQ(listed.errors, "vantor: warning: " + partial + ": only the first 9400 are read\n"
+                           "vantor: warning: " + doubt + "\n");
   const Ran forced = vantor({"--force", "--import", "-", "TEXT.CHR"}, document);
   EXPECT_EQ(forced.status, 0);
-  EXPECT_EQ(forced.errors, "vantor: warning: " + partial + ": saving keeps 9400 of them\n");
+  EXPECT_EQ(forced.errors, "vantor: warning: " + partial + ": saving keeps 9400 of them\n"
+                           "vantor: warning: " + doubt + "\n"
+                           "vantor: TEXT.CHR: 2 characters written: 2 changed (slots 1, 3)\n");
   EXPECT_EQ(dir.read("TEXT.CHR").size(), 9400u);
-  // Now whole: nothing more to say.
-  EXPECT_EQ(vantor({"--list", "TEXT.CHR"}).errors, "");
+  // Now whole, but still mostly lines of text: only that is said.
+  EXPECT_EQ(vantor({"--list", "TEXT.CHR"}).errors,
+            "vantor: warning: TEXT.CHR does not look like a roster: 98 of its 100 characters "
+            "have no race or class of the game\n");
 }
 
 // The export names every field as it stands in the record, names in UTF-8.

@@ -33,16 +33,19 @@ std::string refusal(const std::string& typed, const std::string& why,
   return "vantor: Can't access " + typed + ": " + why + "." + advice + "\n";
 }
 
-const std::string stillListed = " vantor --list and --export still read it.";
+// What a read-only roster gets: how to make it writable, not "Can't access".
+std::string readOnly(const std::string& typed) {
+  return "vantor: " + typed + " is read-only; make it writable with chmod u+w " + typed +
+         " (vantor --list and --export read it as it is)\n";
+}
 
 // Standard error names the roster as typed and says why; the screen is never reached.
 TEST(StartUp, RefusedRostersReportAndExitWithoutDrawing) {
   const auto one = samples::rosterFile({CharacterBuilder("Ann").build()});
   const auto none = samples::rosterFile({samples::emptyRecord(), samples::emptyRecord()});
   std::vector<StartCase> cases = {
-      {"read-only", {}, one, true, refusal("ROSTER.CHR", "read-only", stillListed)},
-      {"read-only, typed in lower case", {"roster.chr"}, one, true,
-       refusal("roster.chr", "read-only", stillListed)},
+      {"read-only", {}, one, true, readOnly("ROSTER.CHR")},
+      {"read-only, typed in lower case", {"roster.chr"}, one, true, readOnly("roster.chr")},
       {"missing", {"party.chr"}, one, false, refusal("party.chr", "No such file or directory")},
       {"missing in a directory", {"/tmp/x/missing.chr"}, one, false,
        refusal("/tmp/x/missing.chr", "No such file or directory")},

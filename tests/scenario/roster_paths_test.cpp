@@ -282,7 +282,8 @@ TEST(RosterRoundTrip, HundredRandomRecordsByteForByte) {
   ASSERT_EQ(startAndSave({}, true).result.status, 0);
   EXPECT_EQ(roster::roster().recordCount, 100);
   EXPECT_EQ(readFile("ROSTER.CHR"), expected);
-  ASSERT_EQ(startAndSave({}).result.status, 0);
+  // Whole now, but random races and classes are no roster's: the save asks again.
+  ASSERT_EQ(startAndSave({}, true).result.status, 0);
   EXPECT_EQ(readFile("ROSTER.CHR"), expected);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"ROSTER.CHR"});
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +33,12 @@ std::string hexOf(const CharacterRecord& r) {
     hex += two;
   }
   return hex;
+}
+
+std::string fingerprintText(uint64_t f) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(f));
+  return text;
 }
 
 // A character whose fields are all unlike each other and unlike what a dialog would write.
@@ -63,7 +70,8 @@ TEST(RosterExport, EveryFieldAsTheRecordHoldsItInTheDocumentsOrder) {
   EXPECT_EQ(keys, (std::vector<std::string>{
                       "slot", "name", "race", "class", "condition", "level", "currentLevel",
                       "experience", "gold", "maxHP", "currentHP", "maxSP", "currentSP",
-                      "attacks", "baseAC", "abilities", "spellLevels", "objects", "raw"}));
+                      "attacks", "baseAC", "abilities", "spellLevels", "objects", "raw",
+                      "exported"}));
   const Json expected = {
       {"slot", 2}, {"name", "Aldric"}, {"race", "Half-elf"}, {"class", "Archmage"},
       {"condition", 513}, {"level", 200}, {"currentLevel", 7}, {"experience", -5},
@@ -84,12 +92,32 @@ TEST(RosterExport, EveryFieldAsTheRecordHoldsItInTheDocumentsOrder) {
                    {{"item", 0}, {"flags", 64}, {"extra", 0}},
                    {{"item", 0}, {"flags", 64}, {"extra", 0}},
                    {{"item", 250}, {"flags", 32}, {"extra", 7}}}},
-      {"raw", hexOf(oddCharacter())}};
+      {"raw", hexOf(oddCharacter())},
+      {"exported", {{"slot", 2}, {"name", "Aldric"},
+                    {"fingerprint", fingerprintText(cli::fingerprintOf(oddCharacter()))}}}};
   EXPECT_EQ(c, expected) << c.dump(2);
   // No zero byte: all 16 bytes are the name; tables without the byte give its number.
   EXPECT_EQ(doc["characters"][1]["name"], "ABCDEFGHIJKLMNOP");
   EXPECT_EQ(doc["characters"][1]["race"], 9);
   EXPECT_EQ(doc["characters"][1]["class"], 13);
+}
+
+// The fingerprint tells a record from itself after any change of any byte, even one that
+// puts back the sum of the bytes.
+TEST(RosterExport, TheFingerprintChangesWithEveryByte) {
+  const CharacterRecord base = oddCharacter();
+  std::set<uint64_t> seen = {cli::fingerprintOf(base)};
+  for (std::size_t at = 0; at < roster::recordSize; ++at) {
+    CharacterRecord changed = base;
+    changed.bytes[at] ^= 1;
+    EXPECT_TRUE(seen.insert(cli::fingerprintOf(changed)).second) << "byte " << at;
+  }
+  CharacterRecord swapped = base;
+  std::swap(swapped.bytes[0], swapped.bytes[1]);
+  EXPECT_NE(cli::fingerprintOf(swapped), cli::fingerprintOf(base));
+  CharacterRecord zeros;
+  zeros.bytes.fill(0);
+  EXPECT_EQ(fingerprintText(cli::fingerprintOf(zeros)).size(), 16u);
 }
 
 TEST(RosterExport, AnEmptyRosterIsAnEmptyList) {
@@ -148,6 +176,13 @@ void runImportCases(const std::vector<ImportCase>& cases) {
     for (const auto& [at, byte] : c.changes) expected.bytes[at] = byte;
     EXPECT_EQ(hexOf(got.characters[0].record), hexOf(expected));
     EXPECT_EQ(got.characters[0].slot, got.document["characters"][0].contains("slot") ? 1 : 0);
+    // Which character the export took it from, when the document still says so.
+    const cli::ImportedCharacter& read = got.characters[0];
+    EXPECT_EQ(read.fromExport, got.document["characters"][0].contains("exported"));
+    if (!read.fromExport) continue;
+    EXPECT_EQ(read.exportedSlot, 1);
+    EXPECT_EQ(read.exportedName, "Aldric");
+    EXPECT_EQ(read.exportedFingerprint, cli::fingerprintOf(oddCharacter()));
   }
 }
 
@@ -271,6 +306,19 @@ TEST(RosterImport, WrongShapesAndUnknownKeysAreRefused) {
        {c + ": must be an object, not 3"}},
       {"no raw and no name: an empty slot", [](Json& d) { first(d) = {{"level", 5}}; }, {},
        {c + ": has no name (a record whose first byte is 0 is an empty slot)"}},
+      {"exported that is no object", [](Json& d) { first(d)["exported"] = "Aldric"; }, {},
+       {c + ".exported: must be an object, not \"Aldric\""}},
+      {"exported without its fingerprint", [](Json& d) { first(d)["exported"].erase("fingerprint"); },
+       {}, {c + ".exported.fingerprint: missing"}},
+      {"a fingerprint that is no 16 hex digits",
+       [](Json& d) { first(d)["exported"]["fingerprint"] = "12345678"; }, {},
+       {c + ".exported.fingerprint: must be 16 hex digits, not \"12345678\""}},
+      {"an exported slot outside the roster", [](Json& d) { first(d)["exported"]["slot"] = 0; },
+       {}, {c + ".exported.slot: 0 is out of range (1 to 100)"}},
+      {"an exported name that is no string", [](Json& d) { first(d)["exported"]["name"] = 1; },
+       {}, {c + ".exported.name: must be a string, not 1"}},
+      {"an unknown part of exported", [](Json& d) { first(d)["exported"]["when"] = 1; }, {},
+       {c + ".exported.when: unknown key"}},
       {"the same slot twice", [](Json& d) { d["characters"].push_back(first(d)); }, {},
        {"characters[1].slot: slot 1 is given by characters[0] already"}},
       {"format", [](Json& d) { d["format"] = "other"; }, {},
@@ -393,7 +441,10 @@ std::vector<std::string> slotNames() {
 }
 
 cli::ImportedCharacter named(const char* name, int slot = 0) {
-  return {slot, CharacterBuilder(name).build()};
+  cli::ImportedCharacter c;
+  c.slot = slot;
+  c.record = CharacterBuilder(name).build();
+  return c;
 }
 
 TEST(RosterPlacing, SlotsReplaceTheRestFillGapsThenFollow) {

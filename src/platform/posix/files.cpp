@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -563,6 +564,21 @@ const FileServices& systemFileServices() { return realServices; }
 void removeUnfinishedSave() {
   if (unfinished.known) ::unlink(unfinished.path);
   if (created.known) ::unlink(created.path);
+}
+
+// Quoted for the shell where the name needs it, and kept from looking like an option.
+std::string writableAdvice(const std::string& name) {
+  const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::strchr("._/+,-~", c) != nullptr;
+  });
+  std::string shown = name.front() == '-' ? "./" + name : name;
+  if (!plain) {
+    std::string quoted = "'";
+    for (char c : shown) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    shown = quoted + "'";
+  }
+  return "with chmod u+w " + shown;
 }
 
 std::string recoveryCopyOf(const std::string& path) {

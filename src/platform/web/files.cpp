@@ -203,6 +203,13 @@ void removeUnfinishedSave() {}
 // in the same folder.
 std::string recoveryCopyOf(const std::string& path) { return path + ".vantor-recovery"; }
 
+// The page cannot change a file's read-only mark: that is done on the computer that holds
+// the folder, and the page then opens the folder again.
+std::string writableAdvice(const std::string&) {
+  return "on the computer that holds the folder (its Properties, or chmod u+w), then open "
+         "the folder again";
+}
+
 // A page has no signals: closing the tab ends the program between two keys.
 void guardUnfinishedSaves() {}
 

@@ -515,6 +515,14 @@ void removeUnfinishedSave() {
 // copy; the name still lets a start-up find one that a Linux save left on a shared disk.
 std::string recoveryCopyOf(const std::string& path) { return path + ".vantor-recovery"; }
 
+// Files copied off old disks keep the read-only attribute: the command prompt's attrib
+// clears it, and so does the Read-only box of the file's Properties in Explorer.
+std::string writableAdvice(const std::string& name) {
+  const bool spaced = name.find_first_of(" &()^,;=") != std::string::npos;
+  const std::string shown = spaced ? "\"" + name + "\"" : name;
+  return "with attrib -r " + shown + ", or by clearing Read-only in its Properties";
+}
+
 // The console's close, log-off and shut-down events remove a save's temporary file for
 // every command (the entry arms them before anything runs): nothing more to arm here.
 void guardUnfinishedSaves() {}
