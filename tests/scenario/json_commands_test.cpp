@@ -656,3 +656,70 @@ TEST(JsonCommands, ExportPrintsTheDocumentOfTheRoster) {
 }
 
 } // namespace
+
+namespace {
+
+// Which files of whole records look like no roster, on both sides of the rule: a name as
+// the game's object files have, or most occupied records with a race or class outside
+// the game's tables. --list warns, --import refuses without --force and writes with it.
+TEST(JsonCommands, AFileThatDoesNotLookLikeARosterIsWarnedOfAndWrittenOnlyWithForce) {
+  const CharacterRecord odd = CharacterBuilder("Odd").race(7).build();
+  const CharacterRecord oddClass = CharacterBuilder("Ugh").charClass(13).build();
+  const CharacterRecord edges = CharacterBuilder("Edge").race(6).charClass(12).build();
+  CharacterRecord emptyButOdd = samples::emptyRecord();
+  emptyButOdd.setRace(200);
+  const std::string noRace = "have no race or class of the game";
+  const struct {
+    const char* what;
+    std::string name;
+    Bytes file;
+    std::string doubt; // "" for a roster
+  } cases[] = {
+      {"a roster the game could write", "ROSTER.CHR", samples::rosterFile({ann, bob}), ""},
+      {"the last race and class of the tables", "ROSTER.CHR", samples::rosterFile({edges}), ""},
+      {"one odd record among three characters", "ROSTER.CHR",
+       samples::rosterFile({ann, odd, bob}), ""},
+      {"one odd of two: half is not most", "ROSTER.CHR", samples::rosterFile({ann, oddClass}), ""},
+      {"an empty slot's bytes do not count", "ROSTER.CHR",
+       samples::rosterFile({ann, emptyButOdd}), ""},
+      {"ITM not at the end of the name", "ITM.CHR", samples::rosterFile({ann}), ""},
+      {"two odd of three", "ROSTER.CHR", samples::rosterFile({odd, ann, oddClass}),
+       "2 of its 3 characters " + noRace},
+      {"a race past the table, alone", "ROSTER.CHR", samples::rosterFile({odd}),
+       "1 of its 1 characters " + noRace},
+      {"the game's object file", "WEAPONS.ITM", samples::sampleWeapons(),
+       "its name is an object file's (*.ITM)"},
+      {"an object file's name in lower case, whatever it holds", "party.itm",
+       samples::rosterFile({ann, bob}), "its name is an object file's (*.ITM)"},
+  };
+  TempDir dir;
+  const std::string document = header(R"({"name": "Cid"})");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write(c.name, c.file);
+    const Ran listed = vantor({"--list", c.name});
+    EXPECT_EQ(listed.status, 0);
+    const std::string warning = "vantor: warning: " + c.name + " does not look like a roster: " + c.doubt + "\n";
+    EXPECT_EQ(listed.errors, c.doubt.empty() ? "" : warning);
+    EXPECT_EQ(vantor({"--export", c.name}).errors, c.doubt.empty() ? "" : warning);
+    const Ran imported = vantor({"--import", "-", c.name}, document);
+    if (c.doubt.empty()) {
+      EXPECT_EQ(imported.status, 0) << imported.errors;
+      EXPECT_TRUE(isSummary(imported.errors, c.name)) << imported.errors;
+      continue;
+    }
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_EQ(imported.errors, "vantor: " + c.name + " does not look like a roster: " + c.doubt +
+                                   "; --force writes it all the same\n");
+    EXPECT_EQ(dir.read(c.name), c.file);
+    const Ran forced = vantor({"--import", "-", "--force", c.name}, document);
+    EXPECT_EQ(forced.status, 0);
+    EXPECT_EQ(forced.errors.substr(0, warning.size()), warning);
+    EXPECT_TRUE(isSummary(forced.errors.substr(warning.size()), c.name)) << forced.errors;
+    EXPECT_NE(dir.read(c.name), c.file);
+  }
+  // A roster that --import makes does not change a file, whatever its name.
+  importInto("NEW.ITM", document);
+}
+
+} // namespace

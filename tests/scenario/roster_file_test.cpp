@@ -179,6 +179,54 @@ TEST(Save, AFileThatIsNoWholeRosterIsCutOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(dir.read("TEXT.CHR"), kept);
 }
 
+// The game's object file opened as a roster (by a slip of the tab key) is whole records,
+// so no size gives it away: the first save asks all the same, N keeps every byte, Y
+// writes, and from then on it is the file the user chose to write.
+TEST(Save, AFileThatDoesNotLookLikeARosterIsWrittenOnlyWhenTheUserSaysSo) {
+  const struct {
+    const char* name;
+    samples::Bytes file;
+    std::string reason;
+    std::size_t savedSize;
+  } cases[] = {
+      {"WEAPONS.ITM", samples::sampleWeapons(), " its name is an object file's (*.ITM).",
+       samples::sampleWeapons().size()},
+      {"ODD.CHR",
+       samples::rosterFile({CharacterBuilder("A").race(48).build(), samples::emptyRecord(),
+                            CharacterBuilder("B").charClass(48).build(),
+                            CharacterBuilder("C").build()}),
+       " 2 of its 3 characters have no race or class of the game.", 3 * 94},
+  };
+  const auto trimmed = [](std::string row) {
+    while (!row.empty() && (row.back() == ' ' || uint8_t(row.back()) == 0xB3)) row.pop_back();
+    return row;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write(c.name, c.file);
+    screen::TextScreen asked{}, second{};
+    samples::Bytes afterNo;
+    ScriptedBackend backend;
+    backend.esc().ch('r').scan(f2).call([&] { asked = testsupport::liveScreen(); }).ch('n');
+    backend.call([&] { afterNo = dir.read(c.name); });
+    backend.scan(f2).ch('y').scan(f2).call([&] { second = testsupport::liveScreen(); });
+    backend.scan(altX);
+    const auto result = testsupport::runProgram(backend, {c.name});
+    ASSERT_EQ(result.status, 0);
+    EXPECT_NE(rowText(asked, 5, 7, 70).find("Verify"), std::string::npos);
+    EXPECT_EQ(trimmed(rowText(asked, 6, 8, 72)), " " + std::string(c.name) + " does not look like a roster:");
+    EXPECT_EQ(trimmed(rowText(asked, 7, 8, 72)), c.reason);
+    EXPECT_EQ(trimmed(rowText(asked, 8, 8, 72)), " Save anyway? (Y/N)");
+    EXPECT_EQ(rowText(asked, 25, 1, 58), " Press Y to save anyway, N or Esc to keep the file on disk");
+    EXPECT_EQ(afterNo, c.file);
+    EXPECT_EQ(rowText(second, 5, 7, 72).find("Verify"), std::string::npos); // asked once only
+    const samples::Bytes saved = dir.read(c.name);
+    EXPECT_EQ(saved.size(), c.savedSize);
+    EXPECT_NE(saved, c.file);
+  }
+}
+
 TEST(Save, AWholeRosterIsSavedWithoutAQuestion) {
   TempDir dir;
   const auto bytes = samples::rosterFile({CharacterBuilder("Ann").build()});
