@@ -723,3 +723,160 @@ TEST(JsonCommands, AFileThatDoesNotLookLikeARosterIsWarnedOfAndWrittenOnlyWithFo
 }
 
 } // namespace
+
+namespace {
+
+// An older document than the roster: a save closed up the empty slot, so the slots it
+// names hold the next characters. Each case starts from a roster on disk and a document
+// exported from another state of it, and either writes or refuses with the slot and both
+// names, leaving the file as it was.
+TEST(JsonImport, AnOlderDocumentNeverWritesOneCharacterOverAnother) {
+  const CharacterRecord cid = CharacterBuilder("Cid").level(2).build();
+  CharacterRecord richCid = cid;
+  richCid.setGold(5000);
+  CharacterRecord changedBob = bob;
+  changedBob.setGold(1234);
+  // A, empty, B, C, exported; then C's gold changed in the document.
+  const Bytes gapped = samples::rosterFile({ann, samples::emptyRecord(), bob, cid});
+  const Bytes closed = samples::rosterFile({ann, bob, richCid}); // after one import
+  const auto exportOf = [](const Bytes& file) {
+    TempDir dir;
+    dir.write("X.CHR", file);
+    return exported("X.CHR");
+  };
+  const auto setGold = [](int index, int gold) {
+    return edited([index, gold](Json& d) { d["characters"][index]["gold"] = gold; });
+  };
+  const std::string older = setGold(2, 5000)(exportOf(gapped));
+  const std::string advice =
+      "vantor: nothing is written: the roster has changed since the document was exported (a "
+      "save closes up empty slots, moving the characters after them up). Export it again, or "
+      "give --force to write it all the same, or --replace to make the roster exactly the "
+      "document's characters\n";
+  Json byHand = Json::parse(older);
+  for (Json& c : byHand["characters"]) c.erase("exported");
+  const struct {
+    const char* what;
+    Bytes roster;
+    std::string document;
+    std::vector<std::string> options;
+    std::vector<CharacterRecord> after; // empty: refused with `errors`
+    std::string errors;
+  } cases[] = {
+      {"the roster as exported", gapped, older, {}, {ann, bob, richCid}, ""},
+      {"the same document again, after the save closed the gap", closed, older, {}, {},
+       "vantor: characters[1]: slot 3 holds Cid now, not Bob as when the document was exported\n"
+       "vantor: characters[2]: slot 4 is empty now and Cid is in slot 3\n" + advice},
+      {"--force writes it all the same: Bob twice", closed, older, {"--force"},
+       {ann, bob, bob, richCid}, ""},
+      {"--replace makes the roster the document", closed, older, {"--replace"},
+       {ann, bob, richCid}, ""},
+      {"a document written by hand, without exported, as ever", closed, byHand.dump(), {},
+       {ann, bob, bob, richCid}, ""},
+      {"the character changed since the export", samples::rosterFile({ann, changedBob}),
+       exportOf(samples::rosterFile({ann, bob})), {}, {},
+       "vantor: characters[1]: slot 2 holds a Bob that has changed since the document was "
+       "exported\n" + advice},
+      {"the same import twice writes what is there already", closed,
+       setGold(2, 5000)(exportOf(samples::rosterFile({ann, bob, cid}))), {},
+       {ann, bob, richCid}, ""},
+      {"the character moved up, its slot empty now", samples::rosterFile({ann, bob}),
+       exportOf(samples::rosterFile({ann, samples::emptyRecord(), bob})), {}, {},
+       "vantor: characters[1]: slot 3 is empty now and Bob is in slot 2\n" + advice},
+      {"a slot the user gave, where another character is",
+       samples::rosterFile({ann, bob}),
+       edited([](Json& d) {
+         d["characters"][0]["slot"] = 2;
+         d["characters"].erase(1);
+       })(exportOf(samples::rosterFile({ann, bob}))),
+       {}, {}, "vantor: characters[0]: slot 2 holds Bob, whom Ann (exported from slot 1) would "
+               "replace\n" + advice},
+      {"a slot the user gave, empty", samples::rosterFile({ann, bob}),
+       edited([](Json& d) { d["characters"][0]["slot"] = 3; })(
+           exportOf(samples::rosterFile({ann, bob}))),
+       {}, {ann, bob, ann}, ""},
+      {"a character without a slot is never checked", closed,
+       edited([](Json& d) {
+         d["characters"][1].erase("slot");
+         d["characters"].erase(2);
+       })(older), {},
+       {ann, bob, richCid, bob}, ""},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("ROSTER.CHR", c.roster);
+    std::vector<std::string> args = {"--import", "-"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Ran ran = vantor(args, c.document);
+    if (c.after.empty()) {
+      EXPECT_EQ(ran.status, 1);
+      EXPECT_EQ(ran.errors, c.errors);
+      EXPECT_EQ(dir.read("ROSTER.CHR"), c.roster);
+      continue;
+    }
+    EXPECT_EQ(ran.status, 0) << ran.errors;
+    EXPECT_TRUE(isSummary(ran.errors, "ROSTER.CHR")) << ran.errors;
+    EXPECT_EQ(dir.read("ROSTER.CHR"), samples::rosterFile(c.after));
+  }
+  // Into a roster of its own: nobody there to write over.
+  importInto("BEFORE.CHR", older);
+  EXPECT_EQ(dir.read("BEFORE.CHR"), closed);
+}
+
+} // namespace
+
+namespace {
+
+// Every import says in one line on standard error what it did to the roster: how many
+// characters it wrote, which were new, changed or already so and in which slots, which
+// --replace removed, and which slots the save closed up.
+TEST(JsonImport, EveryImportSaysWhatItWrote) {
+  std::string fiveNew;
+  for (int i = 1; i <= 5; ++i) fiveNew += std::string(i > 1 ? "," : "") + R"({"name": "N)" + std::to_string(i) + "\"}";
+  const std::string mine = "vantor: ROSTER.CHR: ";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::function<std::string(const std::string&)> document;
+    std::string said;
+  } cases[] = {
+      {"as exported", {}, edited([](Json&) {}),
+       mine + "2 characters written: 2 unchanged (slots 1, 3); 1 empty slot closed up: slot 3 "
+              "is now 2\n"},
+      {"one changed", {}, edited([](Json& d) { d["characters"][1]["gold"] = 9; }),
+       mine + "2 characters written: 1 changed (slot 3), 1 unchanged (slot 1); 1 empty slot "
+              "closed up: slot 3 is now 2\n"},
+      {"new ones fill the gap, then follow", {}, literal(header(fiveNew)),
+       mine + "5 characters written: 5 new (slots 2, 4-7)\n"},
+      {"a slot past the end", {}, literal(header(R"({"slot": 7, "name": "Cid"})")),
+       mine + "1 character written: 1 new (slot 7); 4 empty slots closed up: slot 3 is now 2, "
+              "slot 7 is now 3\n"},
+      {"nothing to write", {}, literal(header("")),
+       mine + "no characters written; 1 empty slot closed up: slot 3 is now 2\n"},
+      {"--replace leaving Ann out", {"--replace"}, edited([](Json& d) { d["characters"].erase(0); }),
+       mine + "1 character written: 1 unchanged (slot 3); 1 removed (slot 1); 2 empty slots "
+              "closed up: slot 3 is now 1\n"},
+      {"--replace with someone else in Ann's slot", {"--replace"},
+       literal(header(R"({"slot": 1, "name": "Cid"})")),
+       mine + "1 character written: 1 changed (slot 1); 1 removed (slot 3)\n"},
+      {"a roster made anew", {"NEW.CHR"}, edited([](Json&) {}),
+       "vantor: NEW.CHR created: 2 characters written: 2 new (slots 1, 3); 1 empty slot closed "
+       "up: slot 3 is now 2\n"},
+      {"--quiet", {"--quiet"}, edited([](Json& d) { d["characters"][1]["gold"] = 9; }), ""},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("ROSTER.CHR", baseRoster());
+    std::filesystem::remove(dir.path() / "NEW.CHR");
+    std::vector<std::string> args = {"--import", "-"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Ran ran = vantor(args, c.document(exported("ROSTER.CHR")));
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.errors, c.said);
+    EXPECT_EQ(ran.out, "");
+  }
+}
+
+} // namespace
