@@ -880,3 +880,48 @@ TEST(JsonImport, EveryImportSaysWhatItWrote) {
 }
 
 } // namespace
+
+namespace {
+
+// What Windows PowerShell 5.1 makes of "vantor --export > roster.json": UTF-16 LE with a
+// byte-order mark and CRLF lines. It imports as the UTF-8 document does; without the mark
+// it is refused with how to write UTF-8, and nothing is written.
+TEST(JsonImport, PowerShellsUtf16DocumentImportsAsItsUtf8Would) {
+  TempDir dir;
+  dir.write("ROSTER.CHR", samples::rosterFile({CharacterBuilder("B\x94rk").build()}));
+  const std::string utf8 =
+      edited([](Json& d) { d["characters"][0]["gold"] = 5000; })(exported("ROSTER.CHR"));
+  const auto utf16 = [&utf8](bool little, bool mark) {
+    std::string bytes = mark ? (little ? "\xFF\xFE" : "\xFE\xFF") : "";
+    // The document's few characters beyond ASCII ("ö") all lie below U+0800.
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+      char32_t c = uint8_t(utf8[i]);
+      if (c >= 0xC0) c = (c & 0x1F) << 6 | (uint8_t(utf8[++i]) & 0x3F);
+      if (c == '\n') bytes += little ? std::string("\r\0", 2) : std::string("\0\r", 2);
+      const std::string unit = {char(c & 0xFF), char(c >> 8)};
+      bytes += little ? unit : std::string{unit[1], unit[0]};
+    }
+    return bytes;
+  };
+  const Bytes before = dir.read("ROSTER.CHR");
+  importInto("UTF8.CHR", utf8);
+  for (const bool little : {true, false}) {
+    SCOPED_TRACE(little ? "LE" : "BE");
+    dir.write("ROSTER.CHR", before);
+    dir.write("roster.json", bytesOf(utf16(little, true)));
+    const Ran ran = vantor({"--import", "roster.json"});
+    EXPECT_EQ(ran.status, 0) << ran.errors;
+    EXPECT_TRUE(isSummary(ran.errors, "ROSTER.CHR")) << ran.errors;
+    EXPECT_EQ(dir.read("ROSTER.CHR"), dir.read("UTF8.CHR"));
+    dir.write("ROSTER.CHR", before);
+    const Ran unmarked = vantor({"--import", "-"}, utf16(little, false));
+    EXPECT_EQ(unmarked.status, 1);
+    EXPECT_EQ(unmarked.errors,
+              "vantor: standard input: the document is UTF-16 without a byte-order mark, which "
+              "vantor cannot tell from other text; save it as UTF-8 (in PowerShell: | Out-File "
+              "-Encoding utf8 roster.json) and import that\n");
+    EXPECT_EQ(dir.read("ROSTER.CHR"), before);
+  }
+}
+
+} // namespace
