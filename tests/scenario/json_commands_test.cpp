@@ -925,3 +925,58 @@ TEST(JsonImport, PowerShellsUtf16DocumentImportsAsItsUtf8Would) {
 }
 
 } // namespace
+
+namespace {
+
+// --list --long names the objects from the one object file beside the roster, or from the
+// file --objects names; with several beside it nobody is there to choose, and they go by
+// number as they do without any.
+TEST(JsonCommands, ListLongNamesObjectsFromTheObjectFileBesideTheRoster) {
+  const Bytes party =
+      samples::rosterFile({CharacterBuilder("Al").slot(1, 1, 0, 0).slot(2, 0, 0x80, 0).build()});
+  const Bytes weapons = samples::objectFile({{"Torch"}, {"Long Sword"}});
+  const Bytes armour = samples::objectFile({{"Robe"}, {"Buckler"}});
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, Bytes>> files;
+    std::vector<std::string> args;
+    int status;
+    std::string objects; // Object 1 and 2 lines, or the message
+  } cases[] = {
+      {"one object file beside the roster", {{"games/W.ITM", weapons}}, {"games/P.CHR"}, 0,
+       "[Al] Object 1: Long Sword\n[Al] Object 2: Torch*\n"},
+      {"in lower case, in the current directory", {{"w.itm", weapons}}, {"P.CHR"}, 0,
+       "[Al] Object 1: Long Sword\n[Al] Object 2: Torch*\n"},
+      {"none", {}, {"games/P.CHR"}, 0, "[Al] Object 1: 1\n[Al] Object 2: 0*\n"},
+      {"two: nobody to choose", {{"games/W.ITM", weapons}, {"games/A.ITM", armour}},
+       {"games/P.CHR"}, 0, "[Al] Object 1: 1\n[Al] Object 2: 0*\n"},
+      {"--objects names one of them", {{"games/W.ITM", weapons}, {"games/A.ITM", armour}},
+       {"games/P.CHR", "--objects", "games/A.ITM"}, 0,
+       "[Al] Object 1: Buckler\n[Al] Object 2: Robe*\n"},
+      {"--objects=FILE from anywhere", {{"A.ITM", armour}}, {"--objects=A.ITM", "games/P.CHR"}, 0,
+       "[Al] Object 1: Buckler\n[Al] Object 2: Robe*\n"},
+      {"--objects that cannot be read", {}, {"games/P.CHR", "--objects", "NONE.ITM"}, 1,
+       "vantor: cannot read NONE.ITM: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "games");
+    dir.write("games/P.CHR", party);
+    dir.write("P.CHR", party);
+    for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
+    std::vector<std::string> args = {"--list", "--long"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Ran ran = vantor(args);
+    EXPECT_EQ(ran.status, c.status);
+    if (c.status != 0) {
+      EXPECT_EQ(ran.errors, c.objects);
+      EXPECT_EQ(ran.out, "");
+      continue;
+    }
+    EXPECT_EQ(ran.errors, "");
+    EXPECT_NE(ran.out.find(c.objects), std::string::npos) << ran.out;
+  }
+}
+
+} // namespace

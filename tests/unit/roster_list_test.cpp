@@ -6,6 +6,7 @@
 
 #include "cli/roster_blocks.h"
 #include "cli/roster_list.h"
+#include "objects/catalogue.h"
 #include "roster/roster.h"
 #include "sample_data.h"
 
@@ -87,4 +88,24 @@ TEST(RosterBlocks, EveryValueOnALineThatNamesTheCharacter) {
   EXPECT_NE(two.find("[A] Object 8: empty\n\n[B] Slot: 2\n"), std::string::npos) << two;
 }
 
+// With an object file read, objects go by name as on the sheet (in UTF-8, marked with "*"
+// as ever); a number past the file's objects stays a number.
+TEST(RosterBlocks, ObjectsByNameWhenAnObjectFileIsRead) {
+  setRoster({CharacterBuilder("Al")
+                 .slot(1, 0, 0, 0).slot(2, 1, 0x80, 255).slot(3, 2, 0, 0).slot(4, 200, 0x20, 0)
+                 .build()},
+            1);
+  objects::resetCatalogue();
+  objects::readObjectFile(samples::objectFile({{"Torch"}, {"Long Sword", 1}, {"\x9Bpee"}}),
+                          objects::catalogue());
+  objects::catalogue().loaded = true;
+  const std::string blocks = cli::rosterBlocks();
+  objects::resetCatalogue();
+  for (const char* line : {"[Al] Object 1: Torch\n", "[Al] Object 2: Long Sword*\n",
+                           "[Al] Object 3: \u00A2pee\n", "[Al] Object 4: 200*\n",
+                           "[Al] Object 5: empty\n"})
+    EXPECT_NE(blocks.find(line), std::string::npos) << line << blocks;
+}
+
 } // namespace
+
