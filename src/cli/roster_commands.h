@@ -36,7 +36,7 @@ struct ImportChoices {
 // characters were exported from slots that hold other characters now. A write that went
 // well is told in one line on `errors` (what was written where, and the empty slots closed
 // up) unless `quiet`.
-int importRoster(const std::string& source, std::span<const std::string> files,
-                 std::istream& in, std::ostream& errors, const ImportChoices& choices = {});
+int importRoster(const std::string& source, std::span<const std::string> files, std::istream& in,
+                 std::ostream& errors, const ImportChoices& choices = {});
 
 } // namespace cli

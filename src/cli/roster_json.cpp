@@ -339,7 +339,8 @@ void readExported(ImportedCharacter& out, const Json& value, const std::string& 
       (slot < 1 || slot > roster::rosterCapacity))
     fail(problems, at(path, "slot"),
          std::to_string(slot) + " is out of range " + rangeText(1, roster::rosterCapacity));
-  if (!value["name"].is_string()) fail(problems, at(path, "name"), "must be a string, not " + shown(value["name"]));
+  if (!value["name"].is_string())
+    fail(problems, at(path, "name"), "must be a string, not " + shown(value["name"]));
   const Json& print = value["fingerprint"];
   const std::string hex = print.is_string() ? print.get<std::string>() : std::string();
   if (hex.size() != 16 ||
@@ -348,7 +349,15 @@ void readExported(ImportedCharacter& out, const Json& value, const std::string& 
   if (problems.size() != before) return;
   out.fromExport = true;
   out.exportedSlot = int(slot);
+  // Only ever shown in messages, which stay one line of a length one can read.
   out.exportedName = value["name"].get<std::string>();
+  for (char& ch : out.exportedName)
+    if (uint8_t(ch) < 0x20) ch = '?';
+  if (out.exportedName.size() > 40) {
+    std::size_t cut = 37;
+    while (cut > 0 && (uint8_t(out.exportedName[cut]) & 0xC0) == 0x80) --cut; // whole characters
+    out.exportedName = out.exportedName.substr(0, cut) + "...";
+  }
   for (char c : hex) out.exportedFingerprint = out.exportedFingerprint << 4 | uint64_t(hexDigit(c));
 }
 
@@ -583,8 +592,7 @@ int foundElsewhere(const roster::Roster& r, const ImportedCharacter& c, int exce
       const CharacterRecord* other = heldIn(r, slot);
       if (slot == except || other == nullptr) continue;
       const CharacterRecord& held = *other;
-      if (byName ? nameIn(held) == c.exportedName
-                 : fingerprintOf(held) == c.exportedFingerprint)
+      if (byName ? nameIn(held) == c.exportedName : fingerprintOf(held) == c.exportedFingerprint)
         return slot;
     }
   return 0;
@@ -662,7 +670,8 @@ std::string importSummary(const std::string& name, bool created, const roster::R
                           const std::vector<int>& placedSlots) {
   const roster::Roster& after = roster::roster();
   const auto heldBefore = [&before](int slot) -> const CharacterRecord* {
-    if (slot > before.recordCount || !before.slots[std::size_t(slot - 1)].occupied()) return nullptr;
+    if (slot > before.recordCount || !before.slots[std::size_t(slot - 1)].occupied())
+      return nullptr;
     return &before.slots[std::size_t(slot - 1)];
   };
   std::vector<int> added, changed, same, removed;
@@ -670,7 +679,9 @@ std::string importSummary(const std::string& name, bool created, const roster::R
   for (const int slot : placedSlots) {
     written[std::size_t(slot)] = true;
     const CharacterRecord* old = heldBefore(slot);
-    (old == nullptr ? added : old->bytes == roster::record(slot).bytes ? same : changed)
+    (old == nullptr                             ? added
+     : old->bytes == roster::record(slot).bytes ? same
+                                                : changed)
         .push_back(slot);
   }
   for (int slot = 1; slot <= before.recordCount; ++slot)
@@ -678,9 +689,9 @@ std::string importSummary(const std::string& name, bool created, const roster::R
       removed.push_back(slot);
   std::string line = "vantor: " + name + (created ? " created" : "") + ": ";
   const std::size_t count = placedSlots.size();
-  line += count == 0 ? "no characters written"
-                     : std::to_string(count) + (count == 1 ? " character" : " characters") +
-                           " written";
+  line += count == 0
+              ? "no characters written"
+              : std::to_string(count) + (count == 1 ? " character" : " characters") + " written";
   std::vector<std::string> parts;
   addGroup(parts, "new", added);
   addGroup(parts, "changed", changed);
@@ -695,12 +706,11 @@ std::string importSummary(const std::string& name, bool created, const roster::R
   int runFrom = 0, runTo = 0, runShift = 0;
   const auto endRun = [&]() {
     if (runFrom == 0) return;
-    moves.push_back(runFrom == runTo ? "slot " + std::to_string(runFrom) + " is now " +
-                                           std::to_string(runFrom - runShift)
-                                     : "slots " + std::to_string(runFrom) + "-" +
-                                           std::to_string(runTo) + " are now " +
-                                           std::to_string(runFrom - runShift) + "-" +
-                                           std::to_string(runTo - runShift));
+    moves.push_back(
+        runFrom == runTo
+            ? "slot " + std::to_string(runFrom) + " is now " + std::to_string(runFrom - runShift)
+            : "slots " + std::to_string(runFrom) + "-" + std::to_string(runTo) + " are now " +
+                  std::to_string(runFrom - runShift) + "-" + std::to_string(runTo - runShift));
     runFrom = 0;
   };
   for (int slot = 1; slot <= after.recordCount; ++slot) {

@@ -52,12 +52,12 @@ bool placeCharacters(const std::vector<ImportedCharacter>& characters,
 
 // A document older than the roster would write one character over another: a save closes
 // up empty slots, so after it a slot the document names may hold the next character. For
-// each character that says which one it was exported from and keeps that slot, the
-// roster's slot (`r`: the roster as read, before the import) must still hold that character's record as exported, or already
-// what the import writes; a slot that is empty now must not have that character (its
-// record or its name) elsewhere in the roster. A character the user gave another slot must
-// not land on someone else. True when none finds otherwise; else false with a
-// line per slot that names the slot and both characters.
+// each character that says which one it was exported from, the slot of `r` (the roster as
+// read, before the import) it is to go into must still hold that character's record as
+// exported, or already what the import writes; a slot that is empty now must not have that
+// character (its record or its name) elsewhere in the roster; and a character the user
+// gave another slot must not land on someone else. True when none is found; else false
+// with a line per slot that names the slot and both characters.
 bool checkStillCurrent(const std::vector<ImportedCharacter>& characters, const roster::Roster& r,
                        std::vector<std::string>& problems);
 

@@ -102,8 +102,7 @@ bool mayWriteOverNonRoster() {
   const roster::RosterDoubt doubt = roster::rosterDoubt();
   if (!doubt.doubtful || roster::partialFile().partial) return true;
   const std::array<std::string, 3> lines = {diskQuestion(" ", " does not look like a roster:"),
-                                            " " + doubt.reason + ".",
-                                            " Save anyway? (Y/N)"};
+                                            " " + doubt.reason + ".", " Save anyway? (Y/N)"};
   return askVerify(lines, " Press ~Y~ to save anyway, ~N~ or ~Esc~ to keep the file on disk") ==
          keyY;
 }
