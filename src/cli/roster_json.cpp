@@ -698,7 +698,7 @@ std::string importSummary(const std::string& name, bool created, const roster::R
   addGroup(parts, "unchanged", same);
   if (!parts.empty()) line += ": " + joined(parts);
   if (!removed.empty()) {
-    line += "; " + std::to_string(removed.size()) + " removed (" + slotList(removed) + ")";
+    line += "; " + std::to_string(removed.size()) + " emptied (" + slotList(removed) + ")";
   }
   // What the save does to the slots: each character after an empty slot moves up.
   int position = 0;

@@ -62,7 +62,7 @@ bool checkStillCurrent(const std::vector<ImportedCharacter>& characters, const r
                        std::vector<std::string>& problems);
 
 // The line an import prints: the characters written into `name`, by what they were to the
-// roster `before` (new, changed, unchanged, in which slots), those --replace removed, and
+// roster `before` (new, changed, unchanged, in which slots), the slots --replace emptied, and
 // the empty slots the save closes up, with the slots that then move.
 std::string importSummary(const std::string& name, bool created, const roster::Roster& before,
                           const std::vector<int>& placedSlots);

@@ -855,11 +855,11 @@ TEST(JsonImport, EveryImportSaysWhatItWrote) {
       {"nothing to write", {}, literal(header("")),
        mine + "no characters written; 1 empty slot closed up: slot 3 is now 2\n"},
       {"--replace leaving Ann out", {"--replace"}, edited([](Json& d) { d["characters"].erase(0); }),
-       mine + "1 character written: 1 unchanged (slot 3); 1 removed (slot 1); 2 empty slots "
+       mine + "1 character written: 1 unchanged (slot 3); 1 emptied (slot 1); 2 empty slots "
               "closed up: slot 3 is now 1\n"},
       {"--replace with someone else in Ann's slot", {"--replace"},
        literal(header(R"({"slot": 1, "name": "Cid"})")),
-       mine + "1 character written: 1 changed (slot 1); 1 removed (slot 3)\n"},
+       mine + "1 character written: 1 changed (slot 1); 1 emptied (slot 3)\n"},
       {"a roster made anew", {"NEW.CHR"}, edited([](Json&) {}),
        "vantor: NEW.CHR created: 2 characters written: 2 new (slots 1, 3); 1 empty slot closed "
        "up: slot 3 is now 2\n"},
