@@ -24,7 +24,8 @@ struct Options {
   bool force = false;       // --force: --import writes even a file that is no whole roster
   bool longList = false;    // --long: --list shows every value, a block per character
   bool noMouse = false;     // --no-mouse: the terminal keeps the mouse for its selection
-  std::string colours;      // --colours=pc|terminal as given; empty when it was not
+  bool mouse = false;       // --mouse: the mouse inside GNU screen too
+  std::string colours;      // --colours=pc|terminal|contrast as given; empty when it was not
 };
 
 // args: the arguments after the program name, read in order. Options may stand before

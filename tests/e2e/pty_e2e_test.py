@@ -33,9 +33,11 @@ SGR = re.compile(rb"\x1b\[([0-9;]*)m")
 # 2 the steady block (xterm's own default, which takes 0 for a blinking block).
 CURSOR_SHAPE = re.compile(rb"\x1b\[([0-9]*) q")
 UNDERLINE_CURSOR, USER_CURSOR, XTERM_CURSOR = b"\x1b[3 q", b"\x1b[0 q", b"\x1b[2 q"
+SHAPE_QUERY = b"\x1bP$q q\x1b\\"  # DECRQSS: which DECSCUSR shape is in use
 XTERM = {"XTERM_VERSION": "XTerm(379)"}  # what xterm itself puts in the environment
 # What the parent's environment must not bring: it chooses colours and the cursor's reset.
-CHOOSING = ("NO_COLOR", "ESCDELAY", "COLORTERM", "VANTOR_COLOURS", "XTERM_VERSION")
+CHOOSING = ("NO_COLOR", "ESCDELAY", "COLORTERM", "VANTOR_COLOURS", "XTERM_VERSION", "STY",
+            "TMUX", "VANTOR_MOUSE")
 
 
 def colour_parameters(params):
@@ -222,6 +224,54 @@ class TerminalBytes(unittest.TestCase):
                     os.kill(s.pid, signal.SIGTERM)
                     self.assertEqual(s.finish(), 128 + signal.SIGTERM)
                     self.assertEqual(CURSOR_SHAPE.findall(s.output), [b"3", b"0"] if typing else [])
+
+    def test_the_shape_the_terminal_answers_is_the_one_given_back(self):
+        # The query goes with the first frame; a terminal's answer (a blinking bar, 5) is
+        # what the end sends, where DECSCUSR 0 would have made it the configured block.
+        for term, answer, back in [("xterm-256color", b"\x1bP1$r5 q\x1b\\", b"\x1b[5 q"),
+                                   ("xterm-kitty", b"\x1bP1$r4 q\x1b\\", b"\x1b[4 q"),
+                                   ("xterm-256color", b"\x1bP0$r\x1b\\", USER_CURSOR)]:
+            with self.subTest(term=term, answer=answer):
+                s = self.session(term)
+                self.assertEqual(s.output.count(SHAPE_QUERY), 1)
+                self.assertLess(s.output.index(SHAPE_QUERY), s.output.index(TITLE.encode()))
+                s.send(answer + b"\x1b", pause=0.3)  # the answer, then Esc: the title screen
+                self.assertTrue(s.read_until(b"iew/Edit"), s.output[-400:])
+                s.send(b"v")
+                s.send(b"h")
+                self.assertTrue(s.read_until(UNDERLINE_CURSOR, timeout=2.0), s.output[-400:])
+                s.send(b"123\r")
+                s.send(b"\x1b", pause=0.3)  # the sheet
+                s.send(b"\x1bx")
+                self.assertTrue(s.read_until(b"Save? (Y/N)"), s.output[-400:])
+                s.send(b"n")
+                self.assertEqual(s.finish(), 0)
+                self.assertEqual([m.group(0) for m in CURSOR_SHAPE.finditer(s.output)],
+                                 [UNDERLINE_CURSOR, back])
+                self.assertNotIn(b"$r", s.output)  # nothing of it was typed anywhere
+        # Where the terminal is not known to take the shapes, it is not asked either.
+        for term in ["screen", "vt100"]:
+            with self.subTest(term=term):
+                s = self.session(term)
+                self.quit(s)
+                self.assertNotIn(SHAPE_QUERY, s.output)
+
+    def test_no_mouse_inside_gnu_screen_unless_asked(self):
+        # (TERM, environment, arguments, whether the mouse is asked for)
+        cases = [("screen", {"STY": "1234.pts-0.host"}, (), False),
+                 ("screen-256color", {"STY": "1234.pts-0.host"}, (), False),
+                 ("xterm-256color", {"STY": "1234.pts-0.host"}, (), False),
+                 ("screen", None, (), False),
+                 ("screen", {"TMUX": "/tmp/tmux-0/default,1,0"}, (), True),  # tmux's name
+                 ("screen", {"STY": "1234.pts-0.host"}, ("--mouse",), True),
+                 ("screen", {"STY": "1234.pts-0.host"}, ("--mouse", "--no-mouse"), False),
+                 ("xterm-256color", None, (), True)]
+        for term, env, args, asked in cases:
+            with self.subTest(term=term, env=env, args=args):
+                s = self.session(term, env, args)
+                self.quit(s)
+                modes = re.findall(rb"\x1b\[\?(100[0-6])h", s.output)
+                self.assertEqual(modes, [b"1000", b"1006"] if asked else [])
 
     def test_colour_forms_follow_the_terminal_and_the_choice(self):
         # (TERM, environment, arguments, the colour forms sent): the PC's own colours as

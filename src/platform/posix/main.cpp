@@ -11,7 +11,9 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   // The colours are the terminal's business; the command line is read again to run it.
-  platform::TerminalBackend backend(cli::parseOptions(args).colours);
+  const cli::Options options = cli::parseOptions(args);
+  platform::TerminalBackend backend(options.colours);
+  if (options.mouse) backend.askForMouse();
   backend.setHangUpSave([] { (void)editor::saveUnsavedWork(); });
   return cli::runCommandLine(args, backend);
 }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +19,10 @@
 #include <langinfo.h>
 #include <linux/tiocl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/epoll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -107,6 +110,63 @@ std::string userCursorShape(const char* term, const TerminalCaps& caps) {
   return "\x1b[0 q";
 }
 
+// GNU screen holds a lone Esc back while the mouse is on, until the next key comes with it
+// (as Alt and that key): inside it the mouse waits to be asked for. STY is screen's own
+// mark; TERM=screen outside tmux, which borrows the name, is screen's too.
+bool insideGnuScreen(const char* term) {
+  const char* sty = std::getenv("STY");
+  if (sty && *sty) return true;
+  const char* tmux = std::getenv("TMUX");
+  return startsWith(term, "screen") && !(tmux && *tmux);
+}
+
+// What tmux says its client's terminal shows: "#{client_termfeatures}", asked of the tmux
+// that $TMUX names. Empty where there is no client (a detached session) or no answer.
+std::string tmuxClientFeatures() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  char name[] = "tmux", verb[] = "display-message", print[] = "-p",
+       format[] = "#{client_termfeatures}";
+  char* argv[] = {name, verb, print, format, nullptr};
+  pid_t child = -1;
+  const bool started = posix_spawnp(&child, "tmux", &actions, nullptr, argv, environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  std::string out;
+  char buffer[256];
+  ssize_t n = 0;
+  while (started && out.size() < 4096 &&
+         ((n = read(fds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
+    if (n > 0) out.append(buffer, std::size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  if (started)
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  return started && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : std::string();
+}
+
+// Inside tmux the colours are tmux's to show, whatever the inner TERM (tmux's default is
+// "screen", eight colours): where its client's terminal has 256 colours or 24-bit colour,
+// tmux takes them, sent in the forms it reads whatever TERM says.
+void withTmuxColours(TerminalCaps& caps) {
+  const char* tmux = std::getenv("TMUX");
+  if (!tmux || !*tmux || (caps.colours >= 256 && caps.directColour)) return;
+  const vt::TmuxColours shown = vt::tmuxColours(tmuxClientFeatures());
+  if (shown.direct) caps.directColour = true;
+  if ((shown.colours256 || shown.direct) && caps.colours < 256) {
+    caps.colours = 256;
+    caps.pairs = std::max(caps.pairs, 65536);
+    caps[Cap::setaf] = "\x1b[38;5;%p1%dm";
+    caps[Cap::setab] = "\x1b[48;5;%p1%dm";
+  }
+}
+
 // The switches for this terminal: xterm's meta mode, so that Alt arrives as Esc and a
 // key; the cursor shape where the terminal can set it and set it back; the mouse where the
 // terminal reports it and the user has not turned it off.
@@ -165,6 +225,7 @@ struct TerminalBackend::Impl {
   vt::ColourChoice colourChoice = vt::ColourChoice::pc;
   bool linuxConsole = false;
   bool mouseWanted = true; // --no-mouse and VANTOR_MOUSE=0 turn it off
+  bool mouseAsked = false; // --mouse: on inside GNU screen too
   vt::ClickMemory clicks;
   TerminalCaps caps;
   EncoderSetup setup;
@@ -208,6 +269,7 @@ struct TerminalBackend::Impl {
   static int watchedFd(int i);
   int waitForEvents(int wait, bool& bytes, bool& resized, bool& resumed, bool& hungUp);
   void readInput();
+  void takeUserShape(int shape);
   [[noreturn]] void endByHangUp(int sig);
   bool admit(screen::KeyPress& key);
 };
@@ -232,6 +294,7 @@ bool TerminalBackend::Impl::start(std::string& error) {
   input.setAdmit([this](screen::KeyPress& key) { return admit(key); });
   linuxConsole = startsWith(term, "linux");
   if (!vt::mouseAllowedBy(std::getenv("VANTOR_MOUSE"))) mouseWanted = false;
+  if (insideGnuScreen(term) && !mouseAsked) mouseWanted = false;
   if (!switchOn(term, error)) return false;
   measure();
   return true;
@@ -259,6 +322,8 @@ bool TerminalBackend::Impl::switchOn(const char* term, std::string& error) {
     if (error.empty()) error = "needs a terminal (its modes cannot be read)";
     return false;
   }
+  if (colourChoice != vt::ColourChoice::terminal) withTmuxColours(caps);
+  vt::setHighContrast(colourChoice == vt::ColourChoice::contrast);
   setup = makeEncoderSetup(caps, colourMode(term), utf8);
   switches = switchesFor(term, caps, mouseWanted);
   setTerminalRestoreText(switches.allOff());
@@ -267,6 +332,12 @@ bool TerminalBackend::Impl::switchOn(const char* term, std::string& error) {
   tcsetattr(STDIN_FILENO, TCSADRAIN, &sessionModes);
   frame = switches.allOn(); // sent with the first frame, in the same write
   cursorVisibility = 0;     // civis goes with allOn
+  // The user's cursor shape, asked with the first frame and answered among the first
+  // keys' bytes: nothing waits for it. Without an answer DECSCUSR 0 gives it back.
+  if (takesDecscusr(term)) {
+    frame += vt::cursorShapeQuery;
+    input.lookForShapeReply();
+  }
   armSuspend(STDIN_FILENO, STDOUT_FILENO, userModes, sessionModes, switches.allOff(),
              switches.allOn());
   return true;
@@ -452,6 +523,15 @@ void TerminalBackend::Impl::readInput() {
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (n <= 0) endByHangUp(SIGHUP); // the terminal is gone: as a hang-up
   if (input.feed(std::string_view(buffer, std::size_t(n)), nowMs()) > 0) ring();
+  if (int shape = -1; input.takeShapeReply(shape)) takeUserShape(shape);
+}
+
+// The shape the terminal said the user has is the one given back, wherever it goes back.
+void TerminalBackend::Impl::takeUserShape(int shape) {
+  if (shape < 0 || switches.cursorShape.on.empty()) return;
+  switches.cursorShape.off = "\x1b[" + std::to_string(shape) + " q";
+  setTerminalRestoreText(switches.allOff());
+  setSuspendOffText(switches.allOff());
 }
 
 // Waits until a key is queued or timeoutMs has passed (never, when negative). A partial
@@ -601,6 +681,8 @@ bool TerminalBackend::keyReady(int timeoutMs) {
 }
 
 void TerminalBackend::refuseMouse() { impl_->mouseWanted = false; }
+
+void TerminalBackend::askForMouse() { impl_->mouseAsked = true; }
 
 bool TerminalBackend::takeWaitingMouse(screen::MouseReport& report) {
   return impl_->isOpen && impl_->input.takeMouse(report);

@@ -31,6 +31,9 @@ public:
   // a read that finds it gone) or SIGTERM comes: the program then ends by that signal, as
   // it would without one. Set before open; none by default.
   void setHangUpSave(void (*save)());
+  // --mouse: the mouse reported inside GNU screen as well, where it is off otherwise (screen
+  // holds a lone Esc back while it is on). Before open.
+  void askForMouse();
 
 private:
   struct Impl;
