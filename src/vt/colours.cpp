@@ -170,6 +170,10 @@ int eightColourForeground(int fg, int bg) {
   fg &= 15;
   bg &= 7;
   const int straight = fg & 7;
+  // Brown is ANSI's yellow, which the themes draw as yellow: on the dialogs' grey it would
+  // be lost (1.3:1 in xterm's and kitty's), and a wound with it. Magenta stays apart from
+  // the red hot keys and keeps 3.7:1 there.
+  if (fg == 6 && bg == 7) return 5;
   // Dark colours are sent as they are; dark grey is the shadow's, bold black.
   if (fg < 9) return straight;
   const Rgb back = pcRgb(bg);

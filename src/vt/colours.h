@@ -92,6 +92,7 @@ Rgb shownRgb(int terminalColour, ColourMode mode);
 // foreground whose dark half loses it (white on grey is grey on grey where bold does not
 // brighten) is the dark colour nearest it that keeps eightColourContrast both where bold
 // brightens and where it does not (white on grey: black, dark grey where brightened).
+// Brown on grey, which themes draw yellow on grey, is magenta.
 int eightColourForeground(int fg, int bg);
 
 struct CellLook {

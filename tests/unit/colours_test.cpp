@@ -178,7 +178,9 @@ TEST(Colours, EightColoursKeepEveryTextLegible) {
       const uint8_t attr = uint8_t(bg << 4 | fg);
       const Shown s = shown(attr, ColourMode::eight);
       if (fg < 8) {
-        EXPECT_EQ(s.fg, vt::pcRgb(fg)) << int(attr);
+        if (attr != 0x76) {
+          EXPECT_EQ(s.fg, vt::pcRgb(fg)) << int(attr);
+        }
         continue;
       }
       if (fg == 8 || (bg != 0 && bg != 1 && bg != 4 && bg != 7) ||
@@ -199,6 +201,9 @@ TEST(Colours, EightColoursKeepEveryTextLegible) {
   EXPECT_EQ(vt::eightColourForeground(15, 1), 7);
   EXPECT_EQ(vt::eightColourForeground(4, 7), 4); // red hot keys as they are
   EXPECT_EQ(vt::eightColourForeground(8, 0), 0); // the shadow
+  // A wound on the sheet: brown on grey, which themes draw yellow, is magenta there.
+  EXPECT_EQ(vt::pairColours(vt::cellLook(0x76, ColourMode::eight).pair, ColourMode::eight).fg, 5);
+  EXPECT_EQ(vt::eightColourForeground(6, 1), 6);
 }
 
 // The high-contrast scheme in each mode that shows colours the program picks: every text

@@ -333,9 +333,10 @@ bool TerminalBackend::Impl::switchOn(const char* term, std::string& error) {
   frame = switches.allOn(); // sent with the first frame, in the same write
   cursorVisibility = 0;     // civis goes with allOn
   // The user's cursor shape, asked with the first frame and answered among the first
-  // keys' bytes: nothing waits for it. Without an answer DECSCUSR 0 gives it back.
+  // keys' bytes: nothing waits for it. Without an answer DECSCUSR 0 gives it back. Asked
+  // before the alternate screen, which kitty enters with a cursor of its own.
   if (takesDecscusr(term)) {
-    frame += vt::cursorShapeQuery;
+    frame.insert(0, vt::cursorShapeQuery);
     input.lookForShapeReply();
   }
   armSuspend(STDIN_FILENO, STDOUT_FILENO, userModes, sessionModes, switches.allOff(),
