@@ -237,6 +237,8 @@ struct TerminalBackend::Impl {
   static constexpr int noWaitSetYet = -2;
   int waitSet = noWaitSetYet; // epoll: the terminal and the three notices; -1: poll() instead
   void (*hangUpSave)() = nullptr;
+  std::string (*unsavedName)() = nullptr; // where unsaved changes would be kept; "" for none
+  std::string (*keepUnsaved)() = nullptr; // keeps them there: the name written, "" if not
 
   // The last cells presented: what the terminal shows while shownValid, what a resize or
   // a resume repaints.
@@ -271,6 +273,7 @@ struct TerminalBackend::Impl {
   void readInput();
   void takeUserShape(int shape);
   [[noreturn]] void endByHangUp(int sig);
+  void quitSmall();
   bool admit(screen::KeyPress& key);
 };
 
@@ -435,7 +438,9 @@ void TerminalBackend::Impl::noteShapeChanged(bool changed) {
 void TerminalBackend::Impl::drawNotice() {
   setCursorVisibility(0);
   encodeClear(setup, shownState, frame);
-  const std::vector<std::string> lines = vt::sizeNoticeLines(setup.cols, setup.rows, utf8);
+  const std::string keptIn = unsavedName ? unsavedName() : std::string();
+  const std::vector<std::string> lines = vt::sizeNoticeLines(
+      setup.cols, setup.rows, utf8, unsavedName ? vt::sizeNoticeQuitLine(keptIn) : std::string());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     encodeMove(setup, shownState, int(i), 0, frame);
     frame += lines[i];
@@ -507,6 +512,8 @@ bool TerminalBackend::Impl::admit(screen::KeyPress& key) {
     return true;
   }
   if (tooSmall) {
+    const bool quits = key.ch == 'q' || key.ch == 'Q' || (key.ch == 0 && key.scan == screen::scan::altX);
+    if (quits && unsavedName) quitSmall();
     ring();
     return false;
   }
@@ -636,6 +643,22 @@ void TerminalBackend::Impl::endByHangUp(int sig) {
   _exit(128 + sig);
 }
 
+// Q or Alt-X under the size notice: the program ends here, the editor's screens unseen,
+// with the unsaved changes kept beside the roster as a hang-up keeps them, and said where.
+// Where they cannot be kept it stays, and beeps.
+void TerminalBackend::Impl::quitSmall() {
+  std::string kept;
+  if (!unsavedName().empty()) {
+    kept = keepUnsaved ? keepUnsaved() : std::string();
+    if (kept.empty()) return;
+  }
+  removeUnfinishedSave();
+  switchOff();
+  isOpen = false;
+  if (!kept.empty()) std::fprintf(stderr, "vantor: unsaved changes kept in %s\n", kept.c_str());
+  std::exit(0);
+}
+
 TerminalBackend::TerminalBackend(std::string_view colours) : impl_(std::make_unique<Impl>()) {
   const char* fromEnvironment = std::getenv("VANTOR_COLOURS");
   if (colours.empty() && fromEnvironment) colours = fromEnvironment;
@@ -684,6 +707,11 @@ bool TerminalBackend::keyReady(int timeoutMs) {
 void TerminalBackend::refuseMouse() { impl_->mouseWanted = false; }
 
 void TerminalBackend::askForMouse() { impl_->mouseAsked = true; }
+
+void TerminalBackend::setUnsavedWork(std::string (*name)(), std::string (*keep)()) {
+  impl_->unsavedName = name;
+  impl_->keepUnsaved = keep;
+}
 
 bool TerminalBackend::takeWaitingMouse(screen::MouseReport& report) {
   return impl_->isOpen && impl_->input.takeMouse(report);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "screen/backend.h"
@@ -34,6 +35,10 @@ public:
   // --mouse: the mouse reported inside GNU screen as well, where it is off otherwise (screen
   // holds a lone Esc back while it is on). Before open.
   void askForMouse();
+  // The way out of the size notice (Q, Alt-X): `name` says where unsaved changes would be
+  // kept ("" when there are none), `keep` keeps them there and gives the name written (""
+  // where it could not). Without them the notice refuses every key. Before open.
+  void setUnsavedWork(std::string (*name)(), std::string (*keep)());
 
 private:
   struct Impl;
