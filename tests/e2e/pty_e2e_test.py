@@ -9,6 +9,7 @@ import os
 import re
 import shutil
 import signal
+import subprocess
 import sys
 import termios
 import time
@@ -313,6 +314,73 @@ class TerminalBytes(unittest.TestCase):
                     self.assertIn(b"48;2;0;0;170", b" ".join(params))
                 if form == "256":
                     self.assertIn(b"48;5;19", b" ".join(params))
+
+    def test_inside_tmux_the_colours_are_those_its_client_shows(self):
+        # tmux's own TERM (screen: 8 colours) inside, an xterm-256color client outside (for
+        # which tmux 3.3 says 256 and RGB): the work area is the PC's blue as tmux keeps it,
+        # not the theme's (44).
+        # With no client attached there is nobody to ask, and the inner TERM decides.
+        directory = make_sample_directory(MAKE_SAMPLES)
+        self.addCleanup(shutil.rmtree, directory, True)
+        inner, outer = "vantor-colours-in-%d" % os.getpid(), "vantor-colours-out-%d" % os.getpid()
+        # TERM as tmux sets it where default-terminal is "screen" (its default before 3.3
+        # wherever tmux-256color was not known).
+        environment = ("env -u COLORTERM -u NO_COLOR -u VANTOR_COLOURS TERM=screen LANG=C.UTF-8 "
+                       "HOME=%s" % directory)
+
+        def tmux(socket, *args):
+            return subprocess.run(["tmux", "-L", socket, "-f", "/dev/null"] + list(args),
+                                  capture_output=True, text=True)
+        for attached, blues in [(True, ("48;5;19", "48;2;0;0;170")), (False, ("44",))]:
+            with self.subTest(attached=attached):
+                self.addCleanup(tmux, inner, "kill-server")
+                self.addCleanup(tmux, outer, "kill-server")
+                if attached:
+                    tmux(outer, "new-session", "-d", "-x", "80", "-y", "26", "-e",
+                         "TERM=xterm-256color", "TERM=xterm-256color tmux -L %s -f /dev/null "
+                         "new-session -x 80 -y 25 'cd %s && %s %s; sleep 100'"
+                         % (inner, directory, environment, os.path.abspath(BINARY)))
+                else:
+                    tmux(inner, "new-session", "-d", "-x", "80", "-y", "25",
+                         "cd %s && %s %s; sleep 100" % (directory, environment,
+                                                        os.path.abspath(BINARY)))
+                deadline = time.monotonic() + 20
+                shown = ""
+                while time.monotonic() < deadline:
+                    shown = tmux(inner, "capture-pane", "-p", "-e").stdout
+                    if "ROSTER.CHR" in shown:
+                        break
+                    time.sleep(0.2)
+                self.assertIn("ROSTER.CHR", shown)
+                colours = re.findall(r"\x1b\[([0-9;]*)m", shown)
+                self.assertTrue(any(blue in c.split(";") or blue in c for c in colours
+                                    for blue in blues), colours[:10])
+                tmux(inner, "kill-server")
+                tmux(outer, "kill-server")
+
+    def test_the_contrast_scheme_in_each_colour_form(self):
+        # (TERM, environment, arguments, what the dialogs' grey and the work area's blue are
+        # sent as): the scheme's own colours exactly, their nearest fixed entries, the
+        # theme's bright white; VANTOR_COLOURS chooses it as the option does.
+        direct = {"COLORTERM": "truecolor"}
+        cases = [("xterm-256color", direct, ("--colours=contrast",),
+                  [b"48;2;238;238;238", b"48;2;0;0;128"]),
+                 ("xterm-256color", {"COLORTERM": "truecolor", "VANTOR_COLOURS": "contrast"}, (),
+                  [b"48;2;238;238;238", b"48;2;0;0;128"]),
+                 ("xterm-256color", None, ("--colours=contrast",), [b"48;5;255", b"48;5;18"]),
+                 ("xterm-16color", None, ("--colours=contrast",), [b"107", b"44"])]
+        for term, env, args, sent in cases:
+            with self.subTest(term=term, env=env, args=args):
+                s = self.session(term, env, args)
+                s.send(b"\x1b", pause=0.3)
+                s.send(b"\x1bx")
+                self.assertEqual(s.finish(), 0)
+                params = [m.group(1) for m in SGR.finditer(s.output)]
+                for colour in sent:
+                    self.assertTrue(any(colour in p.split(b";") or colour in p for p in params),
+                                    (colour, params[:8]))
+                self.assertFalse(any(b"48;2;170;170;170" in p or b"48;5;248" in p for p in params),
+                                 "the PC's own grey")
 
     def test_a_stop_gives_the_terminal_back_and_a_resume_paints_everything(self):
         s = self.session("xterm-256color")
