@@ -5,8 +5,10 @@ colour forms each TERM, environment and --colours choose, the cursor shape set w
 is entered and the user's given back at the end where it was changed, and the terminal
 given back while the program is stopped and painted whole when it goes on."""
 
+import fcntl
 import os
 import re
+import struct
 import shutil
 import signal
 import subprocess
@@ -49,12 +51,12 @@ def colour_parameters(params):
 class Session(PtyProgram):
     """vantor on a pseudo-terminal of its own, with TERM and further environment."""
 
-    def __init__(self, term, env=None, args=()):
+    def __init__(self, term, env=None, args=(), rows=25):
         self.directory = make_sample_directory(MAKE_SAMPLES)
         environment = {k: v for k, v in os.environ.items() if k not in CHOOSING}
         environment.update({"TERM": term, "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
                             "HOME": self.directory}, **(env or {}))
-        super().__init__(self.directory, environment, args)
+        super().__init__(self.directory, environment, args, rows)
 
     def finish(self, timeout=5.0):
         """Reads everything up to the end and returns the exit status (as the shell
@@ -314,6 +316,36 @@ class TerminalBytes(unittest.TestCase):
                     self.assertIn(b"48;2;0;0;170", b" ".join(params))
                 if form == "256":
                     self.assertIn(b"48;5;19", b" ".join(params))
+
+    def test_one_row_more_asked_of_an_80_by_24_window_and_given_back(self):
+        # (TERM, environment, whether the window takes the row, what is asked, what the end
+        # gives back): the terminal says it took the row with the resize; where it does
+        # not, the notice says what to do and Q quits from it.
+        ask, back = b"\x1b[8;25;80t", b"\x1b[8;24;80t"
+        cases = [("xterm-256color", None, True, ask, back),
+                 ("xterm-256color", None, False, ask, None),
+                 ("xterm-256color", {"TMUX": "/tmp/tmux-0/default,1,0"}, False, None, None),
+                 ("screen", {"STY": "1234.pts-0.host"}, False, None, None),
+                 ("xterm-kitty", None, False, None, None)]
+        for term, env, takes, asked, given_back in cases:
+            with self.subTest(term=term, env=env, takes=takes):
+                s = Session(term, env, rows=24)
+                self.addCleanup(s.close)
+                self.assertTrue(s.read_until(b"one row taller"), s.output[-400:])
+                self.assertEqual(s.output.count(b"8;25;80t"), 1 if asked else 0)
+                if takes:
+                    start = len(s.output)
+                    fcntl.ioctl(s.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+                    self.assertTrue(s.read_until(TITLE.encode(), start=start), s.output[-400:])
+                    self.quit(s)
+                else:
+                    s.send(b"q")
+                    self.assertEqual(s.finish(), 0)
+                ending = s.output[s.output.rindex(LEAVE_ALTERNATE) if LEAVE_ALTERNATE in s.output
+                                  else 0:]
+                if given_back:
+                    self.assertIn(given_back, ending)
+                self.assertEqual(s.output.count(b"8;24;80t"), 1 if given_back else 0)
 
     def test_inside_tmux_the_colours_are_those_its_client_shows(self):
         # tmux's own TERM (screen: 8 colours) inside, an xterm-256color client outside (for

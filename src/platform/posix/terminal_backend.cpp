@@ -81,14 +81,19 @@ struct Switches {
                         // the user's shape back, once the underline was sent
   Pair clearOnExit;     // without an alternate screen the screen is cleared on the way out
   Pair mouse;           // button reports in the SGR form; off first, so none follows the end
+  Pair window;          // one row more asked of an 80 x 24 window; the row given back at the end
   bool shapeChanged = false; // the underline was sent since the user's shape was last given back
+  bool windowGrown = false;  // the window took the row: it goes back on the way out
 
   std::string allOn() const {
     return attributes.on + alternateScreen.on + meta.on + keypad.on + cursor.on + mouse.on;
   }
-  std::string allOff() const {
+  // A stop leaves the window its row (`window` false): the shell has it meanwhile, and
+  // the editor finds it there again.
+  std::string allOff(bool window = true) const {
     return mouse.off + attributes.off + cursor.off + keypad.off + alternateScreen.off + meta.off +
-           (shapeChanged ? cursorShape.off : std::string()) + clearOnExit.off;
+           (shapeChanged ? cursorShape.off : std::string()) + clearOnExit.off +
+           (window && windowGrown ? this->window.off : std::string());
   }
 };
 
@@ -165,6 +170,18 @@ void withTmuxColours(TerminalCaps& caps) {
     caps[Cap::setaf] = "\x1b[38;5;%p1%dm";
     caps[Cap::setab] = "\x1b[48;5;%p1%dm";
   }
+}
+
+// The terminals that may take a window-size request (CSI 8 ; rows ; columns t): xterm with
+// its window operations allowed, VTE, Konsole; not kitty, which ignores it. Inside tmux or
+// screen the request would be theirs, and they ignore it.
+bool mayResizeWindow(const char* term) {
+  const char* tmux = std::getenv("TMUX");
+  const char* sty = std::getenv("STY");
+  if ((tmux && *tmux) || (sty && *sty) || startsWith(term, "xterm-kitty")) return false;
+  for (const char* known : {"xterm", "vte", "gnome", "konsole"})
+    if (startsWith(term, known)) return true;
+  return false;
 }
 
 // The switches for this terminal: xterm's meta mode, so that Alt arrives as Esc and a
@@ -300,6 +317,16 @@ bool TerminalBackend::Impl::start(std::string& error) {
   if (insideGnuScreen(term) && !mouseAsked) mouseWanted = false;
   if (!switchOn(term, error)) return false;
   measure();
+  // 80 x 24, the window most terminals open: one row more is asked for with the first
+  // frame. Where it is taken the resize says so, and the row goes back at the end;
+  // elsewhere the notice says what to do.
+  if (setup.rows == screen::screenHeight - 1 && setup.cols >= screen::screenWidth &&
+      mayResizeWindow(term)) {
+    const std::string columns = std::to_string(setup.cols);
+    switches.window = {"\x1b[8;" + std::to_string(screen::screenHeight) + ";" + columns + "t",
+                       "\x1b[8;" + std::to_string(setup.rows) + ";" + columns + "t"};
+    frame += switches.window.on;
+  }
   return true;
 }
 
@@ -342,7 +369,7 @@ bool TerminalBackend::Impl::switchOn(const char* term, std::string& error) {
     frame.insert(0, vt::cursorShapeQuery);
     input.lookForShapeReply();
   }
-  armSuspend(STDIN_FILENO, STDOUT_FILENO, userModes, sessionModes, switches.allOff(),
+  armSuspend(STDIN_FILENO, STDOUT_FILENO, userModes, sessionModes, switches.allOff(false),
              switches.allOn());
   return true;
 }
@@ -432,7 +459,7 @@ void TerminalBackend::Impl::noteShapeChanged(bool changed) {
   if (switches.shapeChanged == changed) return;
   switches.shapeChanged = changed;
   setTerminalRestoreText(switches.allOff());
-  setSuspendOffText(switches.allOff());
+  setSuspendOffText(switches.allOff(false));
 }
 
 void TerminalBackend::Impl::drawNotice() {
@@ -481,6 +508,15 @@ void TerminalBackend::Impl::draw(const screen::TextScreen& next) {
 
 void TerminalBackend::Impl::handleResize() {
   measure();
+  // The row asked for came: it is given back at the end, unless the user has sized the
+  // window since, which is then theirs.
+  const bool grown = !switches.window.on.empty() && setup.rows == screen::screenHeight &&
+                     setup.cols >= screen::screenWidth;
+  if (grown != switches.windowGrown) {
+    switches.windowGrown = grown;
+    if (!grown) switches.window.on.clear(); // asked once only
+    setTerminalRestoreText(switches.allOff());
+  }
   forgetTerminal(); // the terminal has moved things about: paint everything again
   if (haveCells) {
     draw(screen::TextScreen(cells));
@@ -539,7 +575,7 @@ void TerminalBackend::Impl::takeUserShape(int shape) {
   if (shape < 0 || switches.cursorShape.on.empty()) return;
   switches.cursorShape.off = "\x1b[" + std::to_string(shape) + " q";
   setTerminalRestoreText(switches.allOff());
-  setSuspendOffText(switches.allOff());
+  setSuspendOffText(switches.allOff(false));
 }
 
 // Waits until a key is queued or timeoutMs has passed (never, when negative). A partial
