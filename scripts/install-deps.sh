@@ -20,7 +20,7 @@
 set -eu
 build="make g++ cmake ninja-build libncurses-dev nlohmann-json3-dev"
 test="clang libclang-rt-dev llvm lld libgtest-dev tmux python3 groff-base git
-  ncurses-term kitty-terminfo foot-terminfo xterm xvfb xdotool fonts-dejavu-core imagemagick"
+  ncurses-term kitty-terminfo foot-terminfo xterm kitty libgl1-mesa-dri xvfb xdotool fonts-dejavu-core imagemagick"
 deb="dpkg-dev file lintian"
 web="emscripten chromium tmux"
 windows="g++-mingw-w64-x86-64-posix googletest wine wine64 tmux python3"

@@ -94,14 +94,15 @@ Options parseOptions(std::span<const std::string> args) {
         return stop(Action::misuse, {}, "--objects needs an object file (*.ITM)");
       continue;
     }
-    if (arg == "--no-mouse") {
-      options.noMouse = true;
+    if (arg == "--no-mouse" || arg == "--mouse") {
+      (arg == "--mouse" ? options.mouse : options.noMouse) = true;
       continue;
     }
     if (arg.starts_with("--colours=")) {
       options.colours = arg.substr(10);
-      if (options.colours != "pc" && options.colours != "terminal")
-        return stop(Action::misuse, {}, "--colours takes pc or terminal, not '" + options.colours + "'");
+      if (options.colours != "pc" && options.colours != "terminal" && options.colours != "contrast")
+        return stop(Action::misuse, {},
+                    "--colours takes pc, terminal or contrast, not '" + options.colours + "'");
       continue;
     }
     const Action action = actionOf(arg);

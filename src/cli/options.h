@@ -26,7 +26,8 @@ struct Options {
   bool quiet = false;       // -q, --quiet: --import says nothing when all went well
   std::string objectFile;   // --objects FILE: the object file --list --long names objects by
   bool noMouse = false;     // --no-mouse: the terminal keeps the mouse for its selection
-  std::string colours;      // --colours=pc|terminal as given; empty when it was not
+  bool mouse = false;       // --mouse: the mouse inside GNU screen too
+  std::string colours;      // --colours=pc|terminal|contrast as given; empty when it was not
 };
 
 // args: the arguments after the program name, read in order. Options may stand before

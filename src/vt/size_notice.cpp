@@ -11,6 +11,7 @@ constexpr char keepTogether = '\x01';
 
 std::string sizeNotice(int width, int height, bool utf8) {
   const std::string times = keepTogether + std::string(utf8 ? "\u00D7" : "x") + keepTogether;
+  if (width >= 80 && height == 24) return "Make the window one row taller (80" + times + "25)";
   return "vantor needs a terminal of at least 80" + times + "25; this one is " +
          std::to_string(width) + times + std::to_string(height);
 }
@@ -39,10 +40,18 @@ std::vector<std::string> wrapWords(const std::string& text, int width) {
 
 } // namespace
 
-std::vector<std::string> sizeNoticeLines(int width, int height, bool utf8) {
+std::vector<std::string> sizeNoticeLines(int width, int height, bool utf8,
+                                         std::string_view second) {
   std::vector<std::string> lines = wrapWords(sizeNotice(width, height, utf8), width);
+  if (!second.empty())
+    for (std::string& line : wrapWords(std::string(second), width)) lines.push_back(line);
   if (int(lines.size()) > height) lines.resize(std::size_t(std::max(height, 0)));
   return lines;
+}
+
+std::string sizeNoticeQuitLine(std::string_view keptIn) {
+  if (keptIn.empty()) return "Q quits";
+  return "Q quits; unsaved changes are kept in " + std::string(keptIn);
 }
 
 } // namespace vt

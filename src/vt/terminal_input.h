@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -24,6 +25,16 @@ constexpr int defaultEscapeDelayMs = 25;
 // ESCDELAY's value (null or empty when unset) as milliseconds: the default for anything
 // that is not a whole number of at least 0, and at most ten seconds.
 int escapeDelayFrom(const char* value);
+
+// The query for the cursor's shape (DECRQSS for DECSCUSR), which xterm, kitty, VTE and
+// others answer with "ESC P 1 $ r N SP q ESC \\" (0 for 1 where they cannot tell).
+inline constexpr std::string_view cursorShapeQuery = "\x1bP$q q\x1b\\";
+
+// What the front of `bytes` is of such an answer: none of it, a beginning that more bytes
+// may finish, or all of it (`length` bytes; `shape` the N, -1 where the terminal could not
+// tell).
+enum class ReplyScan { none, partial, complete };
+ReplyScan scanShapeReply(std::string_view bytes, std::size_t& length, int& shape);
 
 class TerminalInput {
 public:
@@ -47,7 +58,14 @@ public:
   // How long a wait for bytes may last before decideIfDue has something to decide: -1
   // when nothing is pending.
   int waitLimitMs(Millis now) const;
-  bool waitingForMore() const { return keys::waitingForMore(decoder_); }
+  bool waitingForMore() const { return !held_.empty() || keys::waitingForMore(decoder_); }
+
+  // The cursor-shape query went out: its answer is taken out of the bytes from now on,
+  // never decoded as keys (it would be Alt-P and typing), until it has come. A beginning
+  // of it at the end of a read waits, as a key's sequence would, the Esc delay.
+  void lookForShapeReply() { lookingForReply_ = true; }
+  // The shape the answer gave (-1: the terminal could not tell), once, when it has come.
+  bool takeShapeReply(int& shape);
 
   bool hasKey() const { return !queue_.empty(); }
   // The oldest queued key; only when hasKey().
@@ -60,6 +78,10 @@ private:
   void admitAll(const std::vector<screen::KeyPress>& decoded);
 
   keys::Decoder decoder_;
+  bool lookingForReply_ = false;
+  std::string held_; // the beginning of an answer, until the rest comes
+  bool replied_ = false;
+  int replyShape_ = -1;
   int escapeDelayMs_;
   Millis lastByte_ = 0;
   std::deque<screen::KeyPress> queue_;

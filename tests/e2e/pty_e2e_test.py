@@ -5,10 +5,13 @@ colour forms each TERM, environment and --colours choose, the cursor shape set w
 is entered and the user's given back at the end where it was changed, and the terminal
 given back while the program is stopped and painted whole when it goes on."""
 
+import fcntl
 import os
 import re
+import struct
 import shutil
 import signal
+import subprocess
 import sys
 import termios
 import time
@@ -33,9 +36,11 @@ SGR = re.compile(rb"\x1b\[([0-9;]*)m")
 # 2 the steady block (xterm's own default, which takes 0 for a blinking block).
 CURSOR_SHAPE = re.compile(rb"\x1b\[([0-9]*) q")
 UNDERLINE_CURSOR, USER_CURSOR, XTERM_CURSOR = b"\x1b[3 q", b"\x1b[0 q", b"\x1b[2 q"
+SHAPE_QUERY = b"\x1bP$q q\x1b\\"  # DECRQSS: which DECSCUSR shape is in use
 XTERM = {"XTERM_VERSION": "XTerm(379)"}  # what xterm itself puts in the environment
 # What the parent's environment must not bring: it chooses colours and the cursor's reset.
-CHOOSING = ("NO_COLOR", "ESCDELAY", "COLORTERM", "VANTOR_COLOURS", "XTERM_VERSION")
+CHOOSING = ("NO_COLOR", "ESCDELAY", "COLORTERM", "VANTOR_COLOURS", "XTERM_VERSION", "STY",
+            "TMUX", "VANTOR_MOUSE")
 
 
 def colour_parameters(params):
@@ -46,12 +51,12 @@ def colour_parameters(params):
 class Session(PtyProgram):
     """vantor on a pseudo-terminal of its own, with TERM and further environment."""
 
-    def __init__(self, term, env=None, args=()):
+    def __init__(self, term, env=None, args=(), rows=25):
         self.directory = make_sample_directory(MAKE_SAMPLES)
         environment = {k: v for k, v in os.environ.items() if k not in CHOOSING}
         environment.update({"TERM": term, "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
                             "HOME": self.directory}, **(env or {}))
-        super().__init__(self.directory, environment, args)
+        super().__init__(self.directory, environment, args, rows)
 
     def finish(self, timeout=5.0):
         """Reads everything up to the end and returns the exit status (as the shell
@@ -223,6 +228,54 @@ class TerminalBytes(unittest.TestCase):
                     self.assertEqual(s.finish(), 128 + signal.SIGTERM)
                     self.assertEqual(CURSOR_SHAPE.findall(s.output), [b"3", b"0"] if typing else [])
 
+    def test_the_shape_the_terminal_answers_is_the_one_given_back(self):
+        # The query goes with the first frame; a terminal's answer (a blinking bar, 5) is
+        # what the end sends, where DECSCUSR 0 would have made it the configured block.
+        for term, answer, back in [("xterm-256color", b"\x1bP1$r5 q\x1b\\", b"\x1b[5 q"),
+                                   ("xterm-kitty", b"\x1bP1$r4 q\x1b\\", b"\x1b[4 q"),
+                                   ("xterm-256color", b"\x1bP0$r\x1b\\", USER_CURSOR)]:
+            with self.subTest(term=term, answer=answer):
+                s = self.session(term)
+                self.assertEqual(s.output.count(SHAPE_QUERY), 1)
+                self.assertLess(s.output.index(SHAPE_QUERY), s.output.index(TITLE.encode()))
+                s.send(answer + b"\x1b", pause=0.3)  # the answer, then Esc: the title screen
+                self.assertTrue(s.read_until(b"iew/Edit"), s.output[-400:])
+                s.send(b"v")
+                s.send(b"h")
+                self.assertTrue(s.read_until(UNDERLINE_CURSOR, timeout=2.0), s.output[-400:])
+                s.send(b"123\r")
+                s.send(b"\x1b", pause=0.3)  # the sheet
+                s.send(b"\x1bx")
+                self.assertTrue(s.read_until(b"Save? (Y/N)"), s.output[-400:])
+                s.send(b"n")
+                self.assertEqual(s.finish(), 0)
+                self.assertEqual([m.group(0) for m in CURSOR_SHAPE.finditer(s.output)],
+                                 [UNDERLINE_CURSOR, back])
+                self.assertNotIn(b"$r", s.output)  # nothing of it was typed anywhere
+        # Where the terminal is not known to take the shapes, it is not asked either.
+        for term in ["screen", "vt100"]:
+            with self.subTest(term=term):
+                s = self.session(term)
+                self.quit(s)
+                self.assertNotIn(SHAPE_QUERY, s.output)
+
+    def test_no_mouse_inside_gnu_screen_unless_asked(self):
+        # (TERM, environment, arguments, whether the mouse is asked for)
+        cases = [("screen", {"STY": "1234.pts-0.host"}, (), False),
+                 ("screen-256color", {"STY": "1234.pts-0.host"}, (), False),
+                 ("xterm-256color", {"STY": "1234.pts-0.host"}, (), False),
+                 ("screen", None, (), False),
+                 ("screen", {"TMUX": "/tmp/tmux-0/default,1,0"}, (), True),  # tmux's name
+                 ("screen", {"STY": "1234.pts-0.host"}, ("--mouse",), True),
+                 ("screen", {"STY": "1234.pts-0.host"}, ("--mouse", "--no-mouse"), False),
+                 ("xterm-256color", None, (), True)]
+        for term, env, args, asked in cases:
+            with self.subTest(term=term, env=env, args=args):
+                s = self.session(term, env, args)
+                self.quit(s)
+                modes = re.findall(rb"\x1b\[\?(100[0-6])h", s.output)
+                self.assertEqual(modes, [b"1000", b"1006"] if asked else [])
+
     def test_colour_forms_follow_the_terminal_and_the_choice(self):
         # (TERM, environment, arguments, the colour forms sent): the PC's own colours as
         # 24-bit colour, as entries of the 256 colours, or the terminal's theme colours.
@@ -263,6 +316,103 @@ class TerminalBytes(unittest.TestCase):
                     self.assertIn(b"48;2;0;0;170", b" ".join(params))
                 if form == "256":
                     self.assertIn(b"48;5;19", b" ".join(params))
+
+    def test_one_row_more_asked_of_an_80_by_24_window_and_given_back(self):
+        # (TERM, environment, whether the window takes the row, what is asked, what the end
+        # gives back): the terminal says it took the row with the resize; where it does
+        # not, the notice says what to do and Q quits from it.
+        ask, back = b"\x1b[8;25;80t", b"\x1b[8;24;80t"
+        cases = [("xterm-256color", None, True, ask, back),
+                 ("xterm-256color", None, False, ask, None),
+                 ("xterm-256color", {"TMUX": "/tmp/tmux-0/default,1,0"}, False, None, None),
+                 ("screen", {"STY": "1234.pts-0.host"}, False, None, None),
+                 ("xterm-kitty", None, False, None, None)]
+        for term, env, takes, asked, given_back in cases:
+            with self.subTest(term=term, env=env, takes=takes):
+                s = Session(term, env, rows=24)
+                self.addCleanup(s.close)
+                self.assertTrue(s.read_until(b"one row taller"), s.output[-400:])
+                self.assertEqual(s.output.count(b"8;25;80t"), 1 if asked else 0)
+                if takes:
+                    start = len(s.output)
+                    fcntl.ioctl(s.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+                    self.assertTrue(s.read_until(TITLE.encode(), start=start), s.output[-400:])
+                    self.quit(s)
+                else:
+                    s.send(b"q")
+                    self.assertEqual(s.finish(), 0)
+                ending = s.output[s.output.rindex(LEAVE_ALTERNATE) if LEAVE_ALTERNATE in s.output
+                                  else 0:]
+                if given_back:
+                    self.assertIn(given_back, ending)
+                self.assertEqual(s.output.count(b"8;24;80t"), 1 if given_back else 0)
+
+    def test_inside_tmux_the_colours_are_those_its_client_shows(self):
+        # tmux's own TERM (screen: 8 colours) inside, an xterm-256color client outside (for
+        # which tmux 3.3 says 256 and RGB): the work area is the PC's blue as tmux keeps it,
+        # not the theme's (44).
+        # With no client attached there is nobody to ask, and the inner TERM decides.
+        directory = make_sample_directory(MAKE_SAMPLES)
+        self.addCleanup(shutil.rmtree, directory, True)
+        inner, outer = "vantor-colours-in-%d" % os.getpid(), "vantor-colours-out-%d" % os.getpid()
+        # TERM as tmux sets it where default-terminal is "screen" (its default before 3.3
+        # wherever tmux-256color was not known).
+        environment = ("env -u COLORTERM -u NO_COLOR -u VANTOR_COLOURS TERM=screen LANG=C.UTF-8 "
+                       "HOME=%s" % directory)
+
+        def tmux(socket, *args):
+            return subprocess.run(["tmux", "-L", socket, "-f", "/dev/null"] + list(args),
+                                  capture_output=True, text=True)
+        for attached, blues in [(True, ("48;5;19", "48;2;0;0;170")), (False, ("44",))]:
+            with self.subTest(attached=attached):
+                self.addCleanup(tmux, inner, "kill-server")
+                self.addCleanup(tmux, outer, "kill-server")
+                if attached:
+                    tmux(outer, "new-session", "-d", "-x", "80", "-y", "26", "-e",
+                         "TERM=xterm-256color", "TERM=xterm-256color tmux -L %s -f /dev/null "
+                         "new-session -x 80 -y 25 'cd %s && %s %s; sleep 100'"
+                         % (inner, directory, environment, os.path.abspath(BINARY)))
+                else:
+                    tmux(inner, "new-session", "-d", "-x", "80", "-y", "25",
+                         "cd %s && %s %s; sleep 100" % (directory, environment,
+                                                        os.path.abspath(BINARY)))
+                deadline = time.monotonic() + 20
+                shown = ""
+                while time.monotonic() < deadline:
+                    shown = tmux(inner, "capture-pane", "-p", "-e").stdout
+                    if "ROSTER.CHR" in shown:
+                        break
+                    time.sleep(0.2)
+                self.assertIn("ROSTER.CHR", shown)
+                colours = re.findall(r"\x1b\[([0-9;]*)m", shown)
+                self.assertTrue(any(blue in c.split(";") or blue in c for c in colours
+                                    for blue in blues), colours[:10])
+                tmux(inner, "kill-server")
+                tmux(outer, "kill-server")
+
+    def test_the_contrast_scheme_in_each_colour_form(self):
+        # (TERM, environment, arguments, what the dialogs' grey and the work area's blue are
+        # sent as): the scheme's own colours exactly, their nearest fixed entries, the
+        # theme's bright white; VANTOR_COLOURS chooses it as the option does.
+        direct = {"COLORTERM": "truecolor"}
+        cases = [("xterm-256color", direct, ("--colours=contrast",),
+                  [b"48;2;238;238;238", b"48;2;0;0;128"]),
+                 ("xterm-256color", {"COLORTERM": "truecolor", "VANTOR_COLOURS": "contrast"}, (),
+                  [b"48;2;238;238;238", b"48;2;0;0;128"]),
+                 ("xterm-256color", None, ("--colours=contrast",), [b"48;5;255", b"48;5;18"]),
+                 ("xterm-16color", None, ("--colours=contrast",), [b"107", b"44"])]
+        for term, env, args, sent in cases:
+            with self.subTest(term=term, env=env, args=args):
+                s = self.session(term, env, args)
+                s.send(b"\x1b", pause=0.3)
+                s.send(b"\x1bx")
+                self.assertEqual(s.finish(), 0)
+                params = [m.group(1) for m in SGR.finditer(s.output)]
+                for colour in sent:
+                    self.assertTrue(any(colour in p.split(b";") or colour in p for p in params),
+                                    (colour, params[:8]))
+                self.assertFalse(any(b"48;2;170;170;170" in p or b"48;5;248" in p for p in params),
+                                 "the PC's own grey")
 
     def test_a_stop_gives_the_terminal_back_and_a_resume_paints_everything(self):
         s = self.session("xterm-256color")

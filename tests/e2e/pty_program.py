@@ -15,9 +15,9 @@ from journey import BINARY
 
 
 class PtyProgram:
-    """vantor with `args` in `cwd`, with exactly `environment`."""
+    """vantor with `args` in `cwd`, with exactly `environment`, on `rows` rows."""
 
-    def __init__(self, cwd, environment, args=()):
+    def __init__(self, cwd, environment, args=(), rows=25):
         binary = os.path.abspath(BINARY)
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
@@ -27,7 +27,7 @@ class PtyProgram:
                 # stays ignored across exec.
                 for sig in (signal.SIGPIPE, signal.SIGXFSZ):
                     signal.signal(sig, signal.SIG_DFL)
-                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, 80, 0, 0))
                 os.execve(binary, [binary] + list(args), environment)
             finally:
                 os._exit(127)

@@ -143,8 +143,8 @@ TEST(CommandLine, ArgumentsChooseWhatRunsAndWhichRosterOpens) {
       {{"--colours=terminal", "A.CHR"}, 0, Printed::nothing, "Alpha", ""},
       {{"A.CHR", "--colours=pc", "-l"}, 0, Printed::listing, "Alpha", ""},
       {{"--colours=blue"}, 2, Printed::nothing, "",
-       usageError("--colours takes pc or terminal, not 'blue'")},
-      {{"--colours="}, 2, Printed::nothing, "", usageError("--colours takes pc or terminal, not ''")},
+       usageError("--colours takes pc, terminal or contrast, not 'blue'")},
+      {{"--colours="}, 2, Printed::nothing, "", usageError("--colours takes pc, terminal or contrast, not ''")},
       {{"--colours", "pc"}, 2, Printed::nothing, "", unknownOption("--colours")},
   };
   for (const Case& c : cases) {
@@ -173,7 +173,7 @@ TEST(CommandLine, UsageNamesEveryOption) {
   for (const char* option : {"-h, --help", "-V, --version", "-l, --list", "    --export  ",
                              "    --import JSON  ", "    --replace  ", "    --long  ",
                              "    --force  ", "-q, --quiet  ", "    --objects ITM  ",
-                             "--colours=pc|terminal", "--  "})
+                             "--colours=pc|terminal|contrast", "--mouse  ", "--  "})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_EQ(usage.substr(0, usage.find('\n')), "Usage: vantor [OPTION]... [FILE]");
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -147,6 +148,126 @@ TEST(Colours, EightColoursMakeBrightBold) {
     const int pair = vt::cellLook(uint8_t(attr), ColourMode::eight).pair;
     EXPECT_GE(pair, 0);
     EXPECT_LT(pair, 64);
+  }
+}
+
+// The text attributes the screens draw: dialog text, hot keys, a wound, headings and
+// titles on the dialogs' grey; the work area's texts and titles on blue; an error box's on
+// red; the plain screen, the pick-list bar and the shadow on black.
+constexpr uint8_t screenTexts[] = {0x70, 0x74, 0x76, 0x7F, 0x17, 0x1F, 0x4F, 0x47, 0x07, 0x0F, 0x08};
+
+// How a pen looks in a terminal whose ANSI colours are the PC's: the pair's colours, the
+// foreground brightened or not by bold (xterm brightens, kitty does not).
+struct Shown {
+  vt::Rgb fg, bg, brightenedFg;
+};
+Shown shown(uint8_t attr, ColourMode mode) {
+  const CellLook look = vt::cellLook(attr, mode);
+  const vt::PairColours c = vt::pairColours(look.pair, mode);
+  Shown s{vt::shownRgb(c.fg, mode), vt::shownRgb(c.bg, mode), vt::shownRgb(c.fg, mode)};
+  if (look.bold && mode == ColourMode::eight) s.brightenedFg = vt::shownRgb(c.fg | 8, mode);
+  return s;
+}
+
+TEST(Colours, EightColoursKeepEveryTextLegible) {
+  // Each bright text on the backgrounds the screens use keeps the least contrast of the
+  // PC's own (white on grey, 2.32:1) with bold brightened and without, where the PC's own
+  // has as much; dark texts are as they were.
+  for (int bg = 0; bg < 8; ++bg) {
+    for (int fg = 0; fg < 16; ++fg) {
+      const uint8_t attr = uint8_t(bg << 4 | fg);
+      const Shown s = shown(attr, ColourMode::eight);
+      if (fg < 8) {
+        if (attr != 0x76) {
+          EXPECT_EQ(s.fg, vt::pcRgb(fg)) << int(attr);
+        }
+        continue;
+      }
+      if (fg == 8 || (bg != 0 && bg != 1 && bg != 4 && bg != 7) ||
+          vt::contrastRatio(vt::pcRgb(fg), vt::pcRgb(bg)) < vt::eightColourContrast)
+        continue;
+      EXPECT_GE(vt::contrastRatio(s.fg, s.bg), vt::eightColourContrast) << int(attr);
+      EXPECT_GE(vt::contrastRatio(s.brightenedFg, s.bg), vt::eightColourContrast) << int(attr);
+    }
+  }
+  // The help's headings and the Verify title: white on grey as bold black, which xterm
+  // shows dark grey (3.2:1) and kitty black (9:1); white on blue stays bold grey.
+  const CellLook heading = vt::cellLook(0x7F, ColourMode::eight);
+  EXPECT_TRUE(heading.bold);
+  EXPECT_EQ(vt::pairColours(heading.pair, ColourMode::eight).fg, 0);
+  EXPECT_EQ(vt::pairColours(heading.pair, ColourMode::eight).bg, 7);
+  EXPECT_NEAR(vt::contrastRatio(vt::pcRgb(8), vt::pcRgb(7)), 3.20, 0.01);
+  EXPECT_NEAR(vt::contrastRatio(vt::pcRgb(15), vt::pcRgb(7)), 2.32, 0.01);
+  EXPECT_EQ(vt::eightColourForeground(15, 1), 7);
+  EXPECT_EQ(vt::eightColourForeground(4, 7), 4); // red hot keys as they are
+  EXPECT_EQ(vt::eightColourForeground(8, 0), 0); // the shadow
+  // A wound on the sheet: brown on grey, which themes draw yellow, is magenta there.
+  EXPECT_EQ(vt::pairColours(vt::cellLook(0x76, ColourMode::eight).pair, ColourMode::eight).fg, 5);
+  EXPECT_EQ(vt::eightColourForeground(6, 1), 6);
+}
+
+// The high-contrast scheme in each mode that shows colours the program picks: every text
+// on each background the screens use at least 4.5:1, and the colours that mean something
+// still apart (hot keys red, a wound brown, headings their own colour).
+TEST(Colours, ContrastSchemeKeepsEveryTextAtFourAndAHalf) {
+  struct Reset {
+    ~Reset() { vt::setHighContrast(false); }
+  } reset;
+  vt::setHighContrast(true);
+  for (ColourMode mode : {ColourMode::direct, ColourMode::cube, ColourMode::sixteen}) {
+    for (int bg : {0, 1, 4, 7}) {
+      for (int fg = 0; fg < 16; ++fg) {
+        if (fg == bg) continue; // a fill: black on black
+        const uint8_t attr = uint8_t(bg << 4 | fg);
+        const Shown s = shown(attr, mode);
+        EXPECT_GE(vt::contrastRatio(s.fg, s.bg), vt::minimumContrast)
+            << "mode " << int(mode) << " attr " << int(attr);
+      }
+    }
+    for (uint8_t attr : screenTexts) {
+      const Shown s = shown(attr, mode);
+      EXPECT_GE(vt::contrastRatio(s.fg, s.bg), vt::minimumContrast) << int(mode) << " " << int(attr);
+    }
+    const Shown text = shown(0x70, mode), key = shown(0x74, mode), hurt = shown(0x76, mode),
+                heading = shown(0x7F, mode);
+    EXPECT_EQ(text.bg, key.bg);
+    EXPECT_GT(key.fg.r, 2 * std::max(key.fg.g, key.fg.b)) << int(mode); // red
+    EXPECT_GT(hurt.fg.r, hurt.fg.g) << int(mode);                      // brown: red over green
+    EXPECT_GT(hurt.fg.g, hurt.fg.b) << int(mode);
+    EXPECT_NE(hurt.fg, key.fg);
+    EXPECT_NE(heading.fg, text.fg);
+    EXPECT_NE(heading.fg, key.fg);
+    EXPECT_TRUE(vt::cellLook(0x7F, mode).bold);
+    // Titles on blue apart from its texts: another colour, or bold.
+    EXPECT_TRUE(shown(0x1F, mode).fg != shown(0x17, mode).fg || vt::cellLook(0x1F, mode).bold)
+        << int(mode);
+  }
+  // The PC's own dim colours, which the scheme is for.
+  vt::setHighContrast(false);
+  EXPECT_LT(vt::contrastRatio(vt::pcRgb(4), vt::pcRgb(7)), 3.4);
+  EXPECT_LT(vt::contrastRatio(vt::pcRgb(6), vt::pcRgb(7)), 2.3);
+  EXPECT_EQ(shown(0x74, ColourMode::direct).fg, vt::pcRgb(4));
+  vt::ColourChoice choice = vt::ColourChoice::pc;
+  EXPECT_TRUE(vt::parseColourChoice("contrast", choice));
+  EXPECT_EQ(choice, vt::ColourChoice::contrast);
+}
+
+TEST(Colours, TmuxSaysWhatItsClientShows) {
+  const struct {
+    const char* features;
+    bool colours256, direct;
+  } cases[] = {
+      {"256,bpaste,ccolour,clipboard,cstyle,focus,mouse,RGB,title,usstyle\n", true, true},
+      {"256,bpaste,title", true, false},
+      {"bpaste,ccolour,title", false, false}, // an eight-colour xterm outside
+      {"", false, false},                     // no client: a detached session
+      {"RGB", false, true},
+      {"2560,RGBX", false, false},
+  };
+  for (const auto& c : cases) {
+    const vt::TmuxColours t = vt::tmuxColours(c.features);
+    EXPECT_EQ(t.colours256, c.colours256) << c.features;
+    EXPECT_EQ(t.direct, c.direct) << c.features;
   }
 }
 

@@ -35,7 +35,9 @@ TEST(SizeNotice, LinesForTheTerminalsSize) {
        25,
        true,
        {"vantor needs a terminal of at least 80 \u00d7 25; this one is 79 \u00d7 25"}},
-      {80, 24, false, {"vantor needs a terminal of at least 80 x 25; this one is 80 x 24"}},
+      {80, 24, false, {"Make the window one row taller (80 x 25)"}},
+      {120, 24, true, {"Make the window one row taller (80 \u00d7 25)"}},
+      {80, 23, false, {"vantor needs a terminal of at least 80 x 25; this one is 80 x 23"}},
       {30,
        6,
        true,
@@ -59,6 +61,30 @@ TEST(SizeNotice, LinesForTheTerminalsSize) {
   for (const Case& c : cases)
     EXPECT_EQ(joined(sizeNoticeLines(c.width, c.height, c.utf8)), joined(c.lines))
         << c.width << " x " << c.height << (c.utf8 ? " UTF-8" : " ASCII");
+}
+
+// The way out as a paragraph of its own under the notice, wrapped as it is, and left off
+// first where the rows run out.
+TEST(SizeNotice, TheWayOutFollows) {
+  const std::string keeping = vt::sizeNoticeQuitLine("ROSTER.CHR.save");
+  EXPECT_EQ(keeping, "Q quits; unsaved changes are kept in ROSTER.CHR.save");
+  EXPECT_EQ(vt::sizeNoticeQuitLine(""), "Q quits");
+  const struct {
+    int width, height;
+    Lines lines;
+  } cases[] = {
+      {80, 24, {"Make the window one row taller (80 x 25)", keeping}},
+      {70, 20, {"vantor needs a terminal of at least 80 x 25; this one is 70 x 20", keeping}},
+      {30,
+       6,
+       {"vantor needs a terminal of at", "least 80 x 25; this one is", "30 x 6",
+        "Q quits; unsaved changes are", "kept in ROSTER.CHR.save"}},
+      {30, 4, {"vantor needs a terminal of at", "least 80 x 25; this one is", "30 x 4",
+               "Q quits; unsaved changes are"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(joined(sizeNoticeLines(c.width, c.height, false, keeping)), joined(c.lines))
+        << c.width << " x " << c.height;
 }
 
 TEST(SizeNotice, EveryWidthKeepsTheSizesWholeAndTheLinesWithinIt) {

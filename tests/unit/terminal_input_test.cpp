@@ -264,3 +264,55 @@ TEST(TerminalInput, EscapeDelayFromTheEnvironmentValue) {
 }
 
 } // namespace
+
+namespace {
+
+// The cursor-shape answer among the first bytes: taken out whole, however it is cut up
+// and whatever comes around it, and never decoded as Alt-P and typing; what only looks
+// like its beginning is keys, at once or once the Esc delay has run out.
+TEST(TerminalInput, TheCursorShapeAnswerIsTakenOutOfTheKeys) {
+  const std::string answer = E + "P1$r5 q" + E + "\\";
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+    Keys keys;
+    int shape; // -2: no answer taken
+  } cases[] = {
+      {"alone", {read(1000, answer)}, {}, 5},
+      {"before a key", {read(1000, answer + "v")}, {charKey('v')}, 5},
+      {"after a key", {read(1000, "v" + answer)}, {charKey('v')}, 5},
+      {"in three reads",
+       {read(1000, E + "P1"), read(1010, "$r2 "), read(1020, "q" + E + "\\v")},
+       {charKey('v')},
+       2},
+      {"cut just after Esc", {read(1000, "v" + E), read(1010, answer.substr(1))}, {charKey('v')}, 5},
+      {"the terminal cannot tell", {read(1000, E + "P0$r" + E + "\\")}, {}, -1},
+      {"a lone Esc held, then Esc", {read(1000, E), quiet(1030)}, {charKey(27)}, -2},
+      {"Alt-P then a letter", {read(1000, E + "P"), read(1010, "x"), quiet(1040)},
+       {scanKey(25), charKey('x')}, -2},
+      {"an arrow key", {read(1000, E + "[A")}, {scanKey(72)}, -2},
+  };
+  for (const auto& c : cases) {
+    TerminalInput input(25, true);
+    input.lookForShapeReply();
+    run(input, c.steps);
+    EXPECT_EQ(describe(drain(input)), describe(c.keys)) << c.what;
+    int shape = -2;
+    const bool answered = input.takeShapeReply(shape);
+    EXPECT_EQ(answered, c.shape != -2) << c.what;
+    if (answered) {
+      EXPECT_EQ(shape, c.shape) << c.what;
+    }
+    EXPECT_FALSE(input.takeShapeReply(shape)) << c.what << ": taken once";
+    EXPECT_FALSE(input.waitingForMore()) << c.what;
+  }
+  // Not looked for, the same bytes are keys as ever.
+  TerminalInput input(25, true);
+  input.feed(E + "P", 1000);
+  input.decideIfDue(1030);
+  int shape = 0;
+  EXPECT_FALSE(input.takeShapeReply(shape));
+  EXPECT_EQ(describe(drain(input)), describe({scanKey(25)}));
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 // Entry point: builds the terminal backend and hands the command line over. A terminal
 // that closes under the editor (or SIGTERM) first has the unsaved changes kept.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -7,11 +8,21 @@
 #include "cli/options.h"
 #include "editor/recovery.h"
 #include "platform/posix/terminal_backend.h"
+#include "roster/roster.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   // The colours are the terminal's business; the command line is read again to run it.
-  platform::TerminalBackend backend(cli::parseOptions(args).colours);
+  const cli::Options options = cli::parseOptions(args);
+  platform::TerminalBackend backend(options.colours);
+  if (options.mouse) backend.askForMouse();
   backend.setHangUpSave([] { (void)editor::saveUnsavedWork(); });
+  backend.setUnsavedWork(
+      [] {
+        const roster::Roster& r = roster::roster();
+        if (!r.modified) return std::string();
+        return std::filesystem::path(editor::unsavedWorkName(r.rosterPath, 0)).filename().string();
+      },
+      [] { return editor::saveUnsavedWork(); });
   return cli::runCommandLine(args, backend);
 }

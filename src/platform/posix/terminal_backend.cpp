@@ -9,6 +9,7 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +19,10 @@
 #include <langinfo.h>
 #include <linux/tiocl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/epoll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -78,14 +81,19 @@ struct Switches {
                         // the user's shape back, once the underline was sent
   Pair clearOnExit;     // without an alternate screen the screen is cleared on the way out
   Pair mouse;           // button reports in the SGR form; off first, so none follows the end
+  Pair window;          // one row more asked of an 80 x 24 window; the row given back at the end
   bool shapeChanged = false; // the underline was sent since the user's shape was last given back
+  bool windowGrown = false;  // the window took the row: it goes back on the way out
 
   std::string allOn() const {
     return attributes.on + alternateScreen.on + meta.on + keypad.on + cursor.on + mouse.on;
   }
-  std::string allOff() const {
+  // A stop leaves the window its row (`window` false): the shell has it meanwhile, and
+  // the editor finds it there again.
+  std::string allOff(bool window = true) const {
     return mouse.off + attributes.off + cursor.off + keypad.off + alternateScreen.off + meta.off +
-           (shapeChanged ? cursorShape.off : std::string()) + clearOnExit.off;
+           (shapeChanged ? cursorShape.off : std::string()) + clearOnExit.off +
+           (window && windowGrown ? this->window.off : std::string());
   }
 };
 
@@ -105,6 +113,75 @@ std::string userCursorShape(const char* term, const TerminalCaps& caps) {
   if (startsWith(term, "xterm") && std::getenv("XTERM_VERSION"))
     return caps.has(Cap::Se) ? caps[Cap::Se] : std::string("\x1b[2 q");
   return "\x1b[0 q";
+}
+
+// GNU screen holds a lone Esc back while the mouse is on, until the next key comes with it
+// (as Alt and that key): inside it the mouse waits to be asked for. STY is screen's own
+// mark; TERM=screen outside tmux, which borrows the name, is screen's too.
+bool insideGnuScreen(const char* term) {
+  const char* sty = std::getenv("STY");
+  if (sty && *sty) return true;
+  const char* tmux = std::getenv("TMUX");
+  return startsWith(term, "screen") && !(tmux && *tmux);
+}
+
+// What tmux says its client's terminal shows: "#{client_termfeatures}", asked of the tmux
+// that $TMUX names. Empty where there is no client (a detached session) or no answer.
+std::string tmuxClientFeatures() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  char name[] = "tmux", verb[] = "display-message", print[] = "-p",
+       format[] = "#{client_termfeatures}";
+  char* argv[] = {name, verb, print, format, nullptr};
+  pid_t child = -1;
+  const bool started = posix_spawnp(&child, "tmux", &actions, nullptr, argv, environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  std::string out;
+  char buffer[256];
+  ssize_t n = 0;
+  while (started && out.size() < 4096 &&
+         ((n = read(fds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
+    if (n > 0) out.append(buffer, std::size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  if (started)
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  return started && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : std::string();
+}
+
+// Inside tmux the colours are tmux's to show, whatever the inner TERM (tmux's default is
+// "screen", eight colours): where its client's terminal has 256 colours or 24-bit colour,
+// tmux takes them, sent in the forms it reads whatever TERM says.
+void withTmuxColours(TerminalCaps& caps) {
+  const char* tmux = std::getenv("TMUX");
+  if (!tmux || !*tmux || (caps.colours >= 256 && caps.directColour)) return;
+  const vt::TmuxColours shown = vt::tmuxColours(tmuxClientFeatures());
+  if (shown.direct) caps.directColour = true;
+  if ((shown.colours256 || shown.direct) && caps.colours < 256) {
+    caps.colours = 256;
+    caps.pairs = std::max(caps.pairs, 65536);
+    caps[Cap::setaf] = "\x1b[38;5;%p1%dm";
+    caps[Cap::setab] = "\x1b[48;5;%p1%dm";
+  }
+}
+
+// The terminals that may take a window-size request (CSI 8 ; rows ; columns t): xterm with
+// its window operations allowed, VTE, Konsole; not kitty, which ignores it. Inside tmux or
+// screen the request would be theirs, and they ignore it.
+bool mayResizeWindow(const char* term) {
+  const char* tmux = std::getenv("TMUX");
+  const char* sty = std::getenv("STY");
+  if ((tmux && *tmux) || (sty && *sty) || startsWith(term, "xterm-kitty")) return false;
+  for (const char* known : {"xterm", "vte", "gnome", "konsole"})
+    if (startsWith(term, known)) return true;
+  return false;
 }
 
 // The switches for this terminal: xterm's meta mode, so that Alt arrives as Esc and a
@@ -165,6 +242,7 @@ struct TerminalBackend::Impl {
   vt::ColourChoice colourChoice = vt::ColourChoice::pc;
   bool linuxConsole = false;
   bool mouseWanted = true; // --no-mouse and VANTOR_MOUSE=0 turn it off
+  bool mouseAsked = false; // --mouse: on inside GNU screen too
   vt::ClickMemory clicks;
   TerminalCaps caps;
   EncoderSetup setup;
@@ -176,6 +254,8 @@ struct TerminalBackend::Impl {
   static constexpr int noWaitSetYet = -2;
   int waitSet = noWaitSetYet; // epoll: the terminal and the three notices; -1: poll() instead
   void (*hangUpSave)() = nullptr;
+  std::string (*unsavedName)() = nullptr; // where unsaved changes would be kept; "" for none
+  std::string (*keepUnsaved)() = nullptr; // keeps them there: the name written, "" if not
 
   // The last cells presented: what the terminal shows while shownValid, what a resize or
   // a resume repaints.
@@ -208,7 +288,9 @@ struct TerminalBackend::Impl {
   static int watchedFd(int i);
   int waitForEvents(int wait, bool& bytes, bool& resized, bool& resumed, bool& hungUp);
   void readInput();
+  void takeUserShape(int shape);
   [[noreturn]] void endByHangUp(int sig);
+  void quitSmall();
   bool admit(screen::KeyPress& key);
 };
 
@@ -232,8 +314,19 @@ bool TerminalBackend::Impl::start(std::string& error) {
   input.setAdmit([this](screen::KeyPress& key) { return admit(key); });
   linuxConsole = startsWith(term, "linux");
   if (!vt::mouseAllowedBy(std::getenv("VANTOR_MOUSE"))) mouseWanted = false;
+  if (insideGnuScreen(term) && !mouseAsked) mouseWanted = false;
   if (!switchOn(term, error)) return false;
   measure();
+  // 80 x 24, the window most terminals open: one row more is asked for with the first
+  // frame. Where it is taken the resize says so, and the row goes back at the end;
+  // elsewhere the notice says what to do.
+  if (setup.rows == screen::screenHeight - 1 && setup.cols >= screen::screenWidth &&
+      mayResizeWindow(term)) {
+    const std::string columns = std::to_string(setup.cols);
+    switches.window = {"\x1b[8;" + std::to_string(screen::screenHeight) + ";" + columns + "t",
+                       "\x1b[8;" + std::to_string(setup.rows) + ";" + columns + "t"};
+    frame += switches.window.on;
+  }
   return true;
 }
 
@@ -259,6 +352,8 @@ bool TerminalBackend::Impl::switchOn(const char* term, std::string& error) {
     if (error.empty()) error = "needs a terminal (its modes cannot be read)";
     return false;
   }
+  if (colourChoice != vt::ColourChoice::terminal) withTmuxColours(caps);
+  vt::setHighContrast(colourChoice == vt::ColourChoice::contrast);
   setup = makeEncoderSetup(caps, colourMode(term), utf8);
   switches = switchesFor(term, caps, mouseWanted);
   setTerminalRestoreText(switches.allOff());
@@ -267,7 +362,14 @@ bool TerminalBackend::Impl::switchOn(const char* term, std::string& error) {
   tcsetattr(STDIN_FILENO, TCSADRAIN, &sessionModes);
   frame = switches.allOn(); // sent with the first frame, in the same write
   cursorVisibility = 0;     // civis goes with allOn
-  armSuspend(STDIN_FILENO, STDOUT_FILENO, userModes, sessionModes, switches.allOff(),
+  // The user's cursor shape, asked with the first frame and answered among the first
+  // keys' bytes: nothing waits for it. Without an answer DECSCUSR 0 gives it back. Asked
+  // before the alternate screen, which kitty enters with a cursor of its own.
+  if (takesDecscusr(term)) {
+    frame.insert(0, vt::cursorShapeQuery);
+    input.lookForShapeReply();
+  }
+  armSuspend(STDIN_FILENO, STDOUT_FILENO, userModes, sessionModes, switches.allOff(false),
              switches.allOn());
   return true;
 }
@@ -357,13 +459,15 @@ void TerminalBackend::Impl::noteShapeChanged(bool changed) {
   if (switches.shapeChanged == changed) return;
   switches.shapeChanged = changed;
   setTerminalRestoreText(switches.allOff());
-  setSuspendOffText(switches.allOff());
+  setSuspendOffText(switches.allOff(false));
 }
 
 void TerminalBackend::Impl::drawNotice() {
   setCursorVisibility(0);
   encodeClear(setup, shownState, frame);
-  const std::vector<std::string> lines = vt::sizeNoticeLines(setup.cols, setup.rows, utf8);
+  const std::string keptIn = unsavedName ? unsavedName() : std::string();
+  const std::vector<std::string> lines = vt::sizeNoticeLines(
+      setup.cols, setup.rows, utf8, unsavedName ? vt::sizeNoticeQuitLine(keptIn) : std::string());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     encodeMove(setup, shownState, int(i), 0, frame);
     frame += lines[i];
@@ -404,6 +508,15 @@ void TerminalBackend::Impl::draw(const screen::TextScreen& next) {
 
 void TerminalBackend::Impl::handleResize() {
   measure();
+  // The row asked for came: it is given back at the end, unless the user has sized the
+  // window since, which is then theirs.
+  const bool grown = !switches.window.on.empty() && setup.rows == screen::screenHeight &&
+                     setup.cols >= screen::screenWidth;
+  if (grown != switches.windowGrown) {
+    switches.windowGrown = grown;
+    if (!grown) switches.window.on.clear(); // asked once only
+    setTerminalRestoreText(switches.allOff());
+  }
   forgetTerminal(); // the terminal has moved things about: paint everything again
   if (haveCells) {
     draw(screen::TextScreen(cells));
@@ -435,6 +548,8 @@ bool TerminalBackend::Impl::admit(screen::KeyPress& key) {
     return true;
   }
   if (tooSmall) {
+    const bool quits = key.ch == 'q' || key.ch == 'Q' || (key.ch == 0 && key.scan == screen::scan::altX);
+    if (quits && unsavedName) quitSmall();
     ring();
     return false;
   }
@@ -452,6 +567,15 @@ void TerminalBackend::Impl::readInput() {
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (n <= 0) endByHangUp(SIGHUP); // the terminal is gone: as a hang-up
   if (input.feed(std::string_view(buffer, std::size_t(n)), nowMs()) > 0) ring();
+  if (int shape = -1; input.takeShapeReply(shape)) takeUserShape(shape);
+}
+
+// The shape the terminal said the user has is the one given back, wherever it goes back.
+void TerminalBackend::Impl::takeUserShape(int shape) {
+  if (shape < 0 || switches.cursorShape.on.empty()) return;
+  switches.cursorShape.off = "\x1b[" + std::to_string(shape) + " q";
+  setTerminalRestoreText(switches.allOff());
+  setSuspendOffText(switches.allOff(false));
 }
 
 // Waits until a key is queued or timeoutMs has passed (never, when negative). A partial
@@ -555,6 +679,22 @@ void TerminalBackend::Impl::endByHangUp(int sig) {
   _exit(128 + sig);
 }
 
+// Q or Alt-X under the size notice: the program ends here, the editor's screens unseen,
+// with the unsaved changes kept beside the roster as a hang-up keeps them, and said where.
+// Where they cannot be kept it stays, and beeps.
+void TerminalBackend::Impl::quitSmall() {
+  std::string kept;
+  if (!unsavedName().empty()) {
+    kept = keepUnsaved ? keepUnsaved() : std::string();
+    if (kept.empty()) return;
+  }
+  removeUnfinishedSave();
+  switchOff();
+  isOpen = false;
+  if (!kept.empty()) std::fprintf(stderr, "vantor: unsaved changes kept in %s\n", kept.c_str());
+  std::exit(0);
+}
+
 TerminalBackend::TerminalBackend(std::string_view colours) : impl_(std::make_unique<Impl>()) {
   const char* fromEnvironment = std::getenv("VANTOR_COLOURS");
   if (colours.empty() && fromEnvironment) colours = fromEnvironment;
@@ -601,6 +741,13 @@ bool TerminalBackend::keyReady(int timeoutMs) {
 }
 
 void TerminalBackend::refuseMouse() { impl_->mouseWanted = false; }
+
+void TerminalBackend::askForMouse() { impl_->mouseAsked = true; }
+
+void TerminalBackend::setUnsavedWork(std::string (*name)(), std::string (*keep)()) {
+  impl_->unsavedName = name;
+  impl_->keepUnsaved = keep;
+}
 
 bool TerminalBackend::takeWaitingMouse(screen::MouseReport& report) {
   return impl_->isOpen && impl_->input.takeMouse(report);

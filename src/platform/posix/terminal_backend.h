@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "screen/backend.h"
@@ -31,6 +32,13 @@ public:
   // a read that finds it gone) or SIGTERM comes: the program then ends by that signal, as
   // it would without one. Set before open; none by default.
   void setHangUpSave(void (*save)());
+  // --mouse: the mouse reported inside GNU screen as well, where it is off otherwise (screen
+  // holds a lone Esc back while it is on). Before open.
+  void askForMouse();
+  // The way out of the size notice (Q, Alt-X): `name` says where unsaved changes would be
+  // kept ("" when there are none), `keep` keeps them there and gives the name written (""
+  // where it could not). Without them the notice refuses every key. Before open.
+  void setUnsavedWork(std::string (*name)(), std::string (*keep)());
 
 private:
   struct Impl;
