@@ -166,8 +166,12 @@ uint8_t getKey() {
     state.hasHeldKey = false;
   } else {
     if (!state.backend) return keyEsc;
-    if (!keysAhead()) presentScreen();
+    const bool shown = !keysAhead();
+    if (shown) presentScreen();
     key = state.backend->waitKey();
+    // The screen was up to date for as long as the wait lasted: a burst that comes now
+    // counts its frames from here.
+    if (shown) state.shownAtMs = nowMs();
   }
   if (isMouse(key)) {
     const MouseReport& m = key.mouse;
@@ -227,7 +231,9 @@ bool keyWaiting() {
   if (!state.backend) return true;
   if (keysAhead()) return true;
   presentScreen();
-  return state.backend->keyReady(keyPollMs);
+  const bool ready = state.backend->keyReady(keyPollMs);
+  state.shownAtMs = nowMs();
+  return ready;
 }
 
 } // namespace screen
