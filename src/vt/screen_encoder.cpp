@@ -706,8 +706,50 @@ void applyScroll(const Scroll& sc, screen::TextScreen& cells, ScrolledIn& in) {
 
 } // namespace
 
+// The background most of the blanks of `next` that an erase could give have, where that
+// is not the terminal's own: a clear in it leaves them drawn. -1: none such.
+int commonBlankBackground(const EncoderSetup& s, const screen::TextScreen& next) {
+  std::unordered_map<int, int> counts;
+  int best = -1, most = 0;
+  for (const screen::Cell cell : next) {
+    const Pen& pen = s.pens[cell.attr];
+    if (!erases(s.glyphs[cell.ch], pen, true) || pen.bg < 0) continue;
+    if (const int n = ++counts[pen.bg]; n > most) most = n, best = pen.bg;
+  }
+  return best;
+}
+
+// A screen just cleared, drawn after a second clear in the background most of its blanks
+// have, where the terminal erases in the pen's background and the cells fill it (a
+// terminal larger would keep the colour beside them): whichever is shorter is sent.
+bool encodeOnColouredClear(const EncoderSetup& setup, const screen::TextScreen& next,
+                           TerminalState& state, std::string& out) {
+  if (!setup.caps.bce || !setup.caps.has(Cap::clear) || !setup.caps.has(Cap::sgr0) ||
+      setup.rows != height || setup.cols != width || !state.penKnown)
+    return false;
+  const int bg = commonBlankBackground(setup, next);
+  if (bg < 0) return false;
+  TerminalState plainState = state;
+  std::string plain;
+  encodeRows(setup, nullptr, nullptr, next, plainState, plain);
+  TerminalState colouredState = state;
+  std::string coloured;
+  Writer(setup, colouredState, coloured).setPen(Pen{-1, bg, 0});
+  coloured += setup.caps[Cap::clear];
+  colouredState.row = colouredState.col = 0;
+  ScrolledIn cleared;
+  cleared.rows.fill(true);
+  cleared.bg = bg;
+  encodeRows(setup, nullptr, &cleared, next, colouredState, coloured);
+  const bool colour = coloured.size() < plain.size();
+  out += colour ? coloured : plain;
+  state = colour ? colouredState : plainState;
+  return true;
+}
+
 void encodeCells(const EncoderSetup& setup, const screen::TextScreen* shown,
                  const screen::TextScreen& next, TerminalState& state, std::string& out) {
+  if (!shown && encodeOnColouredClear(setup, next, state, out)) return;
   Scroll sc;
   if (!shown || !canScroll(setup) || !findScroll(setup, *shown, next, sc)) {
     encodeRows(setup, shown, nullptr, next, state, out);

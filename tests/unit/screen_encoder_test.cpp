@@ -906,3 +906,56 @@ TEST(ScreenEncoder, ListStepsScrollTheRegionWhereThatIsShorter) {
 
 } // namespace
 } // namespace vt
+
+namespace vt {
+namespace {
+
+std::size_t count(const std::string& bytes, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+// A first frame whose blanks are mostly of one background clears in it where the terminal
+// erases in the pen's background and the cells fill it, and only where that is shorter.
+// (That the screen is right, replayAll shows.)
+TEST(ScreenEncoder, AFirstFrameClearsInTheBackgroundOfMostOfItsBlanks) {
+  struct Case {
+    const char* term;
+    Size size;
+    bool again; // a second clear, in the blanks' background
+  };
+  const Case cases[] = {
+      {"xterm-256color", {25, 80}, true},
+      {"xterm", {25, 80}, true},
+      {"xterm-256color", {31, 100}, false}, // the colour would stay beside the cells
+      {"tmux-256color", {25, 80}, false},   // no bce
+  };
+  for (const Case& c : cases) {
+    const TerminalCaps caps = fromTerminfo(c.term);
+    const EncoderSetup plain = makeEncoderSetup(caps, modeFor(caps), true);
+    for (const TextScreen& cells : {mainScreen(), withList(1, 16)}) {
+      EncoderSetup setup = plain;
+      placeCells(setup, c.size.rows, c.size.cols);
+      TerminalState state;
+      std::string bytes;
+      encodeClear(setup, state, bytes);
+      encodeCells(setup, nullptr, cells, state, bytes);
+      EXPECT_EQ(count(bytes, caps[Cap::clear]), c.again ? 2u : 1u) << c.term;
+      if (!c.again) continue;
+      TerminalCaps noBce = caps;
+      noBce.bce = false;
+      EncoderSetup without = makeEncoderSetup(noBce, modeFor(noBce), true);
+      placeCells(without, c.size.rows, c.size.cols);
+      TerminalState other;
+      std::string drawn;
+      encodeClear(without, other, drawn);
+      encodeCells(without, nullptr, cells, other, drawn);
+      EXPECT_LT(bytes.size(), drawn.size()) << c.term;
+    }
+  }
+}
+
+} // namespace
+} // namespace vt
