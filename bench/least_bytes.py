@@ -401,11 +401,15 @@ def _seen(cell):
     return seen(ch, fg, bg, attrs)
 
 
-def scroll_candidates(before, after):
+def scroll_candidates(before, after, rules="strict"):
     """(top, bottom, by) for each shift that brings two or more changed rows of `after`
     from rows `before` has, as one run of whole rows: the region and the lines it
-    scrolls (up where positive)."""
+    scrolls (up where positive). Rows are equal as the rules' cells are: under
+    "visible" as a person sees them."""
     old, new = before["cells"], after["cells"]
+    if rules == "visible":
+        old = [[_seen(c) for c in row] for row in old]
+        new = [[_seen(c) for c in row] for row in new]
     changed = [old[y] != new[y] for y in range(HEIGHT)]
     found = []
     for d in range(-(HEIGHT - 2), HEIGHT - 1):
@@ -453,7 +457,7 @@ def least_update(before, after, rules="strict", shape_bytes=0):
     ("strict", "visible" or "loose"): drawn over `before`, or over `before` with a
     region of it scrolled first, whichever is less."""
     best = least_drawn(before, after, rules, shape_bytes)
-    for top, bottom, by in scroll_candidates(before, after):
+    for top, bottom, by in scroll_candidates(before, after, rules):
         cost = scroll_cost(top, bottom, by)
         if cost < best:
             best = min(best, cost + least_drawn(scrolled(before, top, bottom, by), after,
