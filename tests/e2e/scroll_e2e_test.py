@@ -8,6 +8,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -44,7 +45,14 @@ class Scroll(Journey):
     def repainted(self):
         """Every cell as it stands, and as a resize paints them again."""
         cells = lambda: self.snapshot()[0]  # noqa: E731
+        # Once the last update is all there: two looks alike, a little apart.
         before = cells()
+        for _ in range(20):
+            time.sleep(0.1)
+            now = cells()
+            if now == before:
+                break
+            before = now
         self.tmux.resize(81, 25)
         self.tmux.resize(80, 25)
         self.tmux.wait_until(lambda: cells() == before, timeout=3.0)
