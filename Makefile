@@ -99,11 +99,16 @@ storm: san-build
 	python3 scripts/storm.py --binary $(SAN_BUILD)/vantor --make-samples $(SAN_BUILD)/make-samples \
 	  --keys $(STORM_KEYS) $(if $(STORM_SEED),--seed $(STORM_SEED))
 
-# Bytes sent to the terminal per key, the title screen's cost, start-up and memory; then
-# the browser edition's page.
-bench: build
+# Bytes sent to the terminal per key beside the least and curses' (which draws the same
+# screens), the title screen's cost, a burst of keys, start-up and memory; the tables go
+# into docs/PERFORMANCE.md. Then the browser edition's page. Only the bench's programs
+# are built, not the tests a configured build may also hold.
+BENCH_PROGRAMS = vantor make-samples minimal-curses curses-screens fixed-reply
+bench: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target $(BENCH_PROGRAMS)
 	python3 bench/run_bench.py --vantor $(BUILD)/vantor --samples $(BUILD)/make-samples \
-	  --minimal $(BUILD)/bench/minimal-curses --fixed-reply $(BUILD)/bench/fixed-reply $(BENCH_ARGS)
+	  --minimal $(BUILD)/bench/minimal-curses --fixed-reply $(BUILD)/bench/fixed-reply \
+	  --curses $(BUILD)/bench/curses-screens --doc docs/PERFORMANCE.md $(BENCH_ARGS)
 	$(MAKE) --no-print-directory web-bench
 
 # Configured afresh without a build type, so optimised, with Debian's hardening flags,

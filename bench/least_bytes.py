@@ -15,7 +15,10 @@ doubt resolved in the bound's favour:
 - a run of equal cells is the shorter of its text and the character once with REP, or,
   for blanks, ECH or EL where the run reaches the right edge; after an erase the next
   move may start where the erase left the cursor or, free, where the run ends;
-- the cursor's visibility, place and shape as the update leaves them.
+- the cursor's visibility, place and shape as the update leaves them;
+- or, where rows of the new screen are rows of the old one moved by whole lines, the
+  least scroll of a region (csr, the move to its edge, line feeds or reverse index or
+  SU/SD, the region's reset as ESC [ r) and then the above from the scrolled screen.
 Three sets of rules:
 - "strict": REP repeats single-byte characters only and an erase stands for blanks whose
   foreground is the terminal's own and which have no attributes: the terminal then holds
@@ -70,6 +73,7 @@ class Screen:
         self.last = None
         self.buffer = b""
         self.alternate = False
+        self.top, self.bottom = 0, HEIGHT - 1  # the scrolling region
 
     def snapshot(self):
         return {"cells": [list(r) for r in self.cells], "row": self.row, "col": self.col,
@@ -89,7 +93,11 @@ class Screen:
             if b == 0x0D:
                 self.col, self.pending = 0, False
             elif b == 0x0A:
-                self.row, self.pending = min(self.row + 1, HEIGHT - 1), False
+                if self.row == self.bottom:
+                    self._scroll(1)
+                else:
+                    self.row = min(self.row + 1, HEIGHT - 1)
+                self.pending = False
             elif b == 0x08:
                 self.col, self.pending = max(self.col - 1, 0), False
             elif b in (0x0E, 0x0F):
@@ -119,6 +127,18 @@ class Screen:
         else:
             self.col += 1
 
+    def _scroll(self, n):
+        """The region's lines up by n (down where negative); erased lines come in, in the
+        current background, as tmux fills them."""
+        lines = self.cells[self.top:self.bottom + 1]
+        blank = [(" ", (None, self.pen.bg, frozenset()))] * WIDTH
+        k = min(abs(n), len(lines))
+        if n > 0:
+            lines = lines[k:] + [list(blank) for _ in range(k)]
+        else:
+            lines = [list(blank) for _ in range(k)] + lines[:len(lines) - k]
+        self.cells[self.top:self.bottom + 1] = lines
+
     def _erase(self, row, start, end):
         for x in range(start, min(end, WIDTH)):
             self.cells[row][x] = (" ", (None, self.pen.bg, frozenset()))
@@ -133,10 +153,30 @@ class Screen:
             self.g[chr(c)] = chr(data[i + 2])
             return i + 3
         if c == ord("M"):
-            self.row = max(self.row - 1, 0)
+            if self.row == self.top:
+                self._scroll(-1)
+            else:
+                self.row = max(self.row - 1, 0)
+            self.pending = False
+            return i + 2
+        if c == ord("D"):  # IND
+            if self.row == self.bottom:
+                self._scroll(1)
+            else:
+                self.row = min(self.row + 1, HEIGHT - 1)
+            self.pending = False
+            return i + 2
+        if c == ord("7"):  # DECSC: the cursor and the pen
+            self.saved = (self.row, self.col, Pen(self.pen.fg, self.pen.bg, self.pen.attrs))
+            return i + 2
+        if c == ord("8"):  # DECRC
+            if getattr(self, "saved", None):
+                self.row, self.col, pen = self.saved
+                self.pen = Pen(pen.fg, pen.bg, pen.attrs)
+            self.pending = False
             return i + 2
         if c != ord("["):
-            return i + 2  # ESC =, ESC >, ESC 7 ...
+            return i + 2  # ESC =, ESC > ...
         j = i + 2
         while j < len(data) and not (0x40 <= data[j] <= 0x7E):
             j += 1
@@ -191,6 +231,29 @@ class Screen:
                     self._erase(y, 0, WIDTH)
         elif final == "b":
             rep = p(0)
+        elif final == "r":
+            top, bottom = p(0) - 1, p(1, HEIGHT) - 1
+            if 0 <= top < bottom < HEIGHT:
+                self.top, self.bottom = top, bottom
+            self.row = self.col = 0
+        elif final in "LM" and self.top <= self.row <= self.bottom:
+            # IL / DL: the lines from the cursor's to the region's bottom move.
+            top, self.top = self.top, self.row
+            self._scroll(-p(0) if final == "L" else p(0))
+            self.top = top
+            self.col = 0
+        elif final in "@P":
+            line = self.cells[self.row]
+            n = min(p(0), WIDTH - self.col)
+            blank = (" ", (None, self.pen.bg, frozenset()))
+            if final == "@":
+                line[self.col:] = [blank] * n + line[self.col:WIDTH - n]
+            else:
+                line[self.col:] = line[self.col + n:] + [blank] * n
+        elif final == "S":
+            self._scroll(p(0))
+        elif final == "T":
+            self._scroll(-p(0))
         elif final == "m":
             self._sgr(params or [0])
             return
@@ -338,9 +401,73 @@ def _seen(cell):
     return seen(ch, fg, bg, attrs)
 
 
+def scroll_candidates(before, after, rules="strict"):
+    """(top, bottom, by) for each shift that brings two or more changed rows of `after`
+    from rows `before` has, as one run of whole rows: the region and the lines it
+    scrolls (up where positive). Rows are equal as the rules' cells are: under
+    "visible" as a person sees them."""
+    old, new = before["cells"], after["cells"]
+    if rules == "visible":
+        old = [[_seen(c) for c in row] for row in old]
+        new = [[_seen(c) for c in row] for row in new]
+    changed = [old[y] != new[y] for y in range(HEIGHT)]
+    found = []
+    for d in range(-(HEIGHT - 2), HEIGHT - 1):
+        if d == 0:
+            continue
+        start, rows = None, 0
+        for y in range(HEIGHT + 1):
+            ok = y < HEIGHT and 0 <= y + d < HEIGHT and new[y] == old[y + d]
+            if ok:
+                if start is None:
+                    start, rows = y, 0
+                rows += changed[y]
+                continue
+            if start is not None and rows >= 2:
+                found.append((start, y - 1 + d, d) if d > 0 else (start + d, y - 1, d))
+            start = None
+    return found
+
+
+def scroll_cost(top, bottom, by):
+    """The least a scroll of the region costs: csr, a move to its edge (the cursor is
+    unknown after csr), ind (one line feed) or ri, or SU/SD, and the region's reset
+    (ESC [ r)."""
+    csr = 4 + _digits(top + 1) + _digits(bottom + 1)
+    edge = bottom if by > 0 else top
+    move = 4 + _digits(edge + 1) + 1
+    n = abs(by)
+    lines = min((1 if by > 0 else 2) * n, 3 + _digits(n))
+    return csr + move + lines + 3
+
+
+def scrolled(before, top, bottom, by):
+    """`before` after the scroll: the lines in erased in its pen's background, as tmux
+    erases them, and the cursor's place unknown."""
+    cells = [list(r) for r in before["cells"]]
+    blank = (" ", (None, before["pen"].bg, frozenset()))
+    for y in range(top, bottom + 1):
+        src = y + by
+        cells[y] = list(before["cells"][src]) if top <= src <= bottom else [blank] * WIDTH
+    return dict(before, cells=cells, row=None, col=None)
+
+
 def least_update(before, after, rules="strict", shape_bytes=0):
     """The bound for the update from snapshot `before` to snapshot `after` under `rules`
-    ("strict", "visible" or "loose")."""
+    ("strict", "visible" or "loose"): drawn over `before`, or over `before` with a
+    region of it scrolled first, whichever is less."""
+    best = least_drawn(before, after, rules, shape_bytes)
+    for top, bottom, by in scroll_candidates(before, after, rules):
+        cost = scroll_cost(top, bottom, by)
+        if cost < best:
+            best = min(best, cost + least_drawn(scrolled(before, top, bottom, by), after,
+                                                rules, shape_bytes))
+    return best
+
+
+def least_drawn(before, after, rules="strict", shape_bytes=0):
+    """The bound for the update from snapshot `before` to snapshot `after` under `rules`
+    ("strict", "visible" or "loose"), every changed cell drawn."""
     strict = rules != "loose"
     if rules == "visible":
         same = lambda a, b: _seen(a) == _seen(b)  # noqa: E731

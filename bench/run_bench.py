@@ -7,15 +7,21 @@ the next. Also measures the title screen's output per second and CPU use while i
 animates, start-up time and peak memory against a minimal ncursesw program run the same
 way, and the CPU that decoding a long pasted escape sequence costs at two sizes (it must
 grow as the paste does, not faster), and the bytes of a few screens in each colour mode
-(24-bit, 256 colours, the theme's, monochrome). Standard library only. Reports; never
-fails on a missed target.
+(24-bit, 256 colours, the theme's, monochrome). A second session opens the character
+list of a 100-character roster, moves its bar, scrolls it a line each way and pages it,
+then sends 99 PgDn on the sheet in one write (a burst). Every screen the terminal model
+saw is drawn again by a curses program (--curses), one a key, for its bytes and writes
+beside vantor's. Standard library only. Reports; never fails on a missed target. With
+--doc the tables go into that Markdown file between its markers.
 
   run_bench.py --vantor build/vantor --samples build/make-samples \
-               --minimal build/bench/minimal-curses [--term xterm-256color] [--dump DIR]
+               --minimal build/bench/minimal-curses --curses build/bench/curses-screens \
+               [--term xterm-256color] [--dump DIR] [--doc docs/PERFORMANCE.md]
 """
 
 import argparse
 import fcntl
+import json
 import os
 import re
 import select
@@ -40,6 +46,7 @@ KEYS = {
     "S-F10": b"\x1b[21;2~",
     "F10": b"\x1b[21~",
     "Alt-X": b"\x1bx",
+    "F3": b"\x1bOR",
 }
 
 class Session:
@@ -190,21 +197,20 @@ def shape_bytes(data):
 class Report:
     def __init__(self, dump):
         self.rows = []
+        self.updates = []
+        self.curses = {}  # (session, step): (bytes, writes)
         self.dump = dump
         if dump:
             os.makedirs(dump, exist_ok=True)
 
-    def update_row(self, name, data, bound, visible, loose, writes, limit_ratio=1.10):
-        """`bound` the strict least bytes, `visible` the least for the same screen as a
-        person sees it, which the target is held to."""
-        ratio = len(data) / bound if bound else float("nan")
-        seen_ratio = len(data) / visible if visible else float("nan")
-        figure = "%d B / %d B = %.2f x, visible %d B = %.2f x (%s B)" % (
-            len(data), bound, ratio, visible, seen_ratio,
-            "%d" % loose if loose is not None else "-")
-        calls = "%s" % writes if writes is not None else "?"
-        self.rows.append((name, figure, calls, "<= %.2f x visible" % limit_ratio,
-                          "ok" if seen_ratio <= limit_ratio and writes in (1, None) else "MISS"))
+    def update_row(self, name, measured, limit_ratio=1.10, session=0):
+        """`measured` a Result: `bound` the strict least bytes, `visible` the least for the
+        same screen as a person sees it, which the target is held to. The curses
+        yardstick's figures for the same step of `session` come in later."""
+        data, bound, visible, loose, writes = measured
+        self.updates.append({"name": name, "bytes": len(data), "bound": bound,
+                             "visible": visible, "loose": loose, "writes": writes,
+                             "limit": limit_ratio, "session": session, "step": measured.step})
         self.save(name, data)
 
     def save(self, name, data):
@@ -216,7 +222,31 @@ class Report:
     def row(self, name, figure, target="", ok=None):
         self.rows.append((name, figure, "", target, "" if ok is None else ("ok" if ok else "MISS")))
 
+    def update_table(self):
+        """The updates as a Markdown table: vantor's bytes and writes, the least bytes for
+        the same visible screen, curses' bytes and writes for the same screens, and the
+        ratios with their goals (<= 1.10 x the least, <= 0.8 x curses, one write)."""
+        lines = ["| update | vantor | writes | least (visible) | x least | curses | writes "
+                 "| x curses | |",
+                 "|---|---:|---:|---:|---:|---:|---:|---:|---|"]
+        for u in self.updates:
+            c = self.curses.get((u["session"], u["step"]))
+            least = u["bytes"] / u["visible"] if u["visible"] else float("nan")
+            ok = least <= u["limit"] and u["writes"] in (1, None)
+            if c:
+                ok = ok and u["bytes"] <= 0.8 * c[0]
+            lines.append("| %s | %d B | %s | %d B | %.2f x | %s | %s | %s | %s |" % (
+                u["name"], u["bytes"], "?" if u["writes"] is None else u["writes"],
+                u["visible"], least, "%d B" % c[0] if c else "-",
+                "-" if not c or c[1] is None else c[1],
+                "%.2f x" % (u["bytes"] / c[0]) if c and c[0] else "-",
+                "ok" if ok else "MISS"))
+        return lines
+
     def print(self, out=sys.stdout):
+        for line in self.update_table():
+            print(line, file=out)
+        print(file=out)
         widths = [max(len(r[i]) for r in self.rows + [HEADER]) for i in range(5)]
         for i, r in enumerate([HEADER] + self.rows):
             print("  ".join(c.ljust(w) for c, w in zip(r, widths)).rstrip(), file=out)
@@ -224,22 +254,41 @@ class Report:
                 print("  ".join("-" * w for w in widths), file=out)
 
 
-HEADER = ("interaction", "bytes / least bound, visible bound (tracker's rules)", "writes",
-          "target", "")
+HEADER = ("measure", "figure", "writes", "target", "")
+
+
+class Result(tuple):
+    """(data, bound, visible, loose, writes) of one update, and `step`: its place in the
+    tracker's history of screens."""
+    step = None
+
+
+def result(values, step):
+    r = Result(values)
+    r.step = step
+    return r
 
 
 class Tracker:
-    """The session's bytes through the terminal model, for the bound of each update."""
+    """The session's bytes through the terminal model, for the bound of each update.
+    `history` holds every screen the model ended an update with, in order (and the
+    screens of the title's passes between), for the curses yardstick to draw again."""
 
     def __init__(self, session):
         self.session = session
         self.screen = Screen()
+        self.history = []
+
+    def note(self):
+        """The model's screen as a step of the history that is not measured."""
+        self.history.append(self.screen.snapshot())
 
     def update(self, send, read, animated=False):
         """The update that `send` brings. On the title screen (`animated`) the colour
         passes go on until the key is read: the key is sent just after one."""
         if animated:  # just after a pass, so that the next one comes after the update
             self.screen.feed(self.session.read(0.002, 1.0, first_byte_limit=1.0))
+            self.note()
         before = self.screen.snapshot()
         writes0 = writes_so_far(self.session.pid)
         if send:
@@ -259,7 +308,8 @@ class Tracker:
         visible = least_update(before, after, "visible", shapes)
         loose = least_update(before, after, "loose", shapes)
         writes = writes1 - writes0 if writes0 is not None and writes1 is not None else None
-        return data, bound, visible, loose, writes
+        self.history.append(after)
+        return result((data, bound, visible, loose, writes), len(self.history) - 1)
 
 
 def bursts(session, seconds, gap=0.005):
@@ -374,6 +424,157 @@ def paste_cost(s, size):
             return before - cpu0
 
 
+def full_roster(args, directory):
+    """ROSTER.CHR of 100 characters in `directory`, made from the sample's first."""
+    subprocess.run([args.samples, directory], check=True)
+    roster = os.path.join(directory, "ROSTER.CHR")
+    document = json.loads(subprocess.run([args.vantor, "--export", roster], check=True,
+                                         capture_output=True).stdout)
+    first = document["characters"][0]
+    document["characters"] = [dict(first, slot=i, name="Hero%d" % i, level=1 + i % 99)
+                              for i in range(1, 101)]
+    source = os.path.join(directory, "all.json")
+    with open(source, "w") as f:
+        json.dump(document, f)
+    subprocess.run([args.vantor, "--import", source, "--replace", roster], check=True,
+                   capture_output=True)
+    os.remove(source)
+
+
+def screens_file(history, path):
+    """The screens of `history` as curses-screens reads them."""
+    bits = {"bold": 1, "dim": 2, "underline": 4, "blink": 8, "reverse": 16}
+    def colour(c):
+        return -1 if c is None or isinstance(c, tuple) else c
+    with open(path, "w") as f:
+        for snap in history:
+            f.write("screen %d %d %d\n" % (1 if snap["visible"] else 0, snap["row"] or 0,
+                                           snap["col"] or 0))
+            for row in snap["cells"]:
+                for ch, (fg, bg, attrs) in row:
+                    code = ord(ch[4:]) if ch.startswith("acs:") else ord(ch)
+                    f.write("%d %d %d %d\n" % (code, colour(fg), colour(bg),
+                                                sum(bits[a] for a in attrs)))
+
+
+def curses_yardstick(args, env, workdir, history, report, session):
+    """Draws the screens of `history` again with curses (curses-screens), one a key,
+    and puts each step's bytes and writes beside vantor's. The bytes also go through
+    the terminal model: each screen must look as vantor's did."""
+    path = os.path.join(workdir, "screens-%d.txt" % session)
+    screens_file(history, path)
+    s = Session([args.curses, path], workdir, env)
+    model = Screen()
+    equal = 0
+    for step, snap in enumerate(history):
+        w0 = writes_so_far(s.pid)
+        if step == 0:
+            data = s.read(FRAME_GAP, 10.0, first_byte_limit=10.0)
+        else:
+            s.send(b"n")
+            data = s.read(0.05, 5.0, first_byte_limit=SETTLE)
+        w1 = writes_so_far(s.pid)
+        model.feed(data)
+        shown = model.snapshot()
+        same = all(seen_cell(a) == seen_cell(b) for ra, rb in zip(shown["cells"], snap["cells"])
+                   for a, b in zip(ra, rb))
+        equal += same
+        report.curses[(session, step)] = (len(data), None if w0 is None else w1 - w0)
+    s.send(b"n")
+    s.finish()
+    report.rows.append(("curses' screens (session %d)" % (session + 1),
+                        "%d of %d look as vantor's in the terminal model" % (equal, len(history)),
+                        "", "all", "ok" if equal == len(history) else "MISS"))
+
+
+def list_session(args, env, report):
+    """The character list of a full roster: opened, its bar moved, scrolled a line up and
+    down, paged; then a burst of 99 PgDn on the sheet, sent in one write."""
+    directory = tempfile.mkdtemp(prefix="vantor-bench-list-")
+    try:
+        full_roster(args, directory)
+        s = Session([args.vantor], directory, env)
+        tracker = Tracker(s)
+        tracker.update(None, lambda: s.read(FRAME_GAP, 10.0, first_byte_limit=10.0))
+
+        def key(k, animated=False):
+            return tracker.update(KEYS.get(k, k.encode() if isinstance(k, str) else k),
+                                  lambda: s.read(SETTLE, 5.0, first_byte_limit=SETTLE),
+                                  animated)
+
+        key("F10", animated=True)
+        report.update_row("open character list (F3)", key("F3"), session=1)
+        moves = [key("Down") for _ in range(15)]
+        report.update_row("bar move in the character list", max(moves, key=lambda m: len(m[0])),
+                          session=1)
+        ups = [key("Down") for _ in range(4)]
+        report.update_row("list scrolls a line up (Down)", max(ups, key=lambda m: len(m[0])),
+                          session=1)
+        report.update_row("page the character list (PgDn)", key("PgDn"), session=1)
+        for _ in range(15):
+            key("Up")
+        downs = [key("Up") for _ in range(4)]
+        report.update_row("list scrolls a line down (Up)", max(downs, key=lambda m: len(m[0])),
+                          session=1)
+        report.update_row("close character list (Esc)", key("Esc"), session=1)
+        key("v")
+        # 99 PgDn in one write, as a held key over a slow link delivers them.
+        before = tracker.screen.snapshot()
+        w0 = writes_so_far(s.pid)
+        sent = time.monotonic()
+        s.send(KEYS["PgDn"] * 99)
+        data = s.read(SETTLE, 10.0, first_byte_limit=2.0)
+        last = s.last_byte - sent if data else float("nan")
+        w1 = writes_so_far(s.pid)
+        tracker.screen.feed(data)
+        visible = least_update(before, tracker.screen.snapshot(), "visible", shape_bytes(data))
+        writes = None if w0 is None else w1 - w0
+        report.rows.append(("99 PgDn in one write",
+                            "%s writes, %d B (least %d B), last byte after %.1f ms" % (
+                                "?" if writes is None else writes, len(data), visible,
+                                last * 1e3),
+                            "%s" % writes, "<= 2 writes", "ok" if writes is not None and
+                            writes <= 2 else "MISS"))
+        report.burst = {"writes": writes, "bytes": len(data), "least": visible,
+                        "ms": last * 1e3}
+        history = tracker.history
+        s.send(KEYS["Esc"])
+        s.read(SETTLE, 2.0, first_byte_limit=SETTLE)
+        s.send(KEYS["Alt-X"])
+        s.finish()
+        if args.curses:
+            curses_yardstick(args, env, directory, history, report, 1)
+    finally:
+        shutil.rmtree(directory, ignore_errors=True)
+
+
+def seen_cell(cell):
+    ch, (fg, bg, attrs) = cell
+    return (ch, fg if ch != " " or attrs & {"underline", "reverse"} else None, bg, attrs)
+
+
+BEGIN, END = "<!-- make bench writes from here -->", "<!-- make bench writes up to here -->"
+
+
+def write_doc(path, report, term):
+    """The tables between the markers of `path`, as this run measured them: the document
+    is written by the bench, so its figures are the last run's."""
+    with open(path) as f:
+        text = f.read()
+    start, end = text.find(BEGIN), text.find(END)
+    if start < 0 or end < start:
+        print("%s has no bench markers: not written" % path, file=sys.stderr)
+        return
+    lines = ["", "Measured by `make bench` on a %d x %d pseudo-terminal, TERM=%s, C.UTF-8." % (
+        WIDTH, HEIGHT, term), ""]
+    lines += report.update_table()
+    lines += ["", "| measure | figure | target | |", "|---|---|---|---|"]
+    lines += ["| %s | %s | %s | %s |" % (r[0], r[1], r[3], r[4]) for r in report.rows]
+    lines.append("")
+    with open(path, "w") as f:
+        f.write(text[:start + len(BEGIN)] + "\n".join(lines) + "\n" + text[end:])
+
+
 def run(args):
     env = environment(args.term)
     workdir = tempfile.mkdtemp(prefix="vantor-bench-")
@@ -395,7 +596,8 @@ def run(args):
         bound = fixed + least_update(start_state, tracker.screen.snapshot(), "strict")
         visible = fixed + least_update(start_state, tracker.screen.snapshot(), "visible")
         loose = fixed + least_update(start_state, tracker.screen.snapshot(), "loose")
-        report.update_row("first full screen", data, bound, visible, loose, writes)
+        report.update_row("first full screen",
+                          result((data, bound, visible, loose, writes), 0))
 
         def key(name_or_bytes, animated=False, quiet=SETTLE):
             k = KEYS.get(name_or_bytes, name_or_bytes if isinstance(name_or_bytes, bytes)
@@ -405,7 +607,7 @@ def run(args):
 
         def measured(name, name_or_bytes, limit=1.10, **how):
             result = key(name_or_bytes, **how)
-            report.update_row(name, *result, limit_ratio=limit)
+            report.update_row(name, result, limit_ratio=limit)
             return result
 
         # F10, a key with no meaning on the main screen: a lone Esc would wait out the
@@ -414,12 +616,12 @@ def run(args):
         measured("open sheet (V)", "v")
         measured("open class list (C)", "c")
         moves = [key("Down") for _ in range(3)]
-        report.update_row("bar move in class list (Down)", *max(moves, key=lambda m: len(m[0])))
+        report.update_row("bar move in class list (Down)", max(moves, key=lambda m: len(m[0])))
         measured("close class list (Esc)", "Esc")
         measured("open value dialog (L)", "l")
         measured("close value dialog (Esc)", "Esc")
         pages = [key("PgDn") for _ in range(3)]
-        report.update_row("page the sheet (PgDn)", *max(pages, key=lambda m: len(m[0])))
+        report.update_row("page the sheet (PgDn)", max(pages, key=lambda m: len(m[0])))
         measured("close sheet (Esc)", "Esc")
         measured("open title (Shift-F10)", "S-F10", quiet=FRAME_GAP)
 
@@ -439,6 +641,7 @@ def run(args):
             bounds.append(least_update(before, after, "strict"))
             visibles.append(least_update(before, after, "visible"))
             looses.append(least_update(before, after, "loose"))
+        tracker.note()
         if passes:
             writes = (writes1 - writes0) / len(passes) if writes0 is not None else None
             worst = max(range(len(passes)), key=lambda i: len(passes[i]) / max(visibles[i], 1))
@@ -471,6 +674,10 @@ def run(args):
         if not (os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0):
             print("vantor did not end cleanly (status %r)" % status, file=sys.stderr)
 
+        if args.curses:
+            curses_yardstick(args, env, workdir, tracker.history, report, 0)
+        list_session(args, env, report)
+
         colour_modes(args, workdir, report)
 
         start = measure_start(args, workdir, env, args.runs)
@@ -488,6 +695,8 @@ def run(args):
         if args.term != "xterm-256color":
             print("(the least-bytes bound counts xterm-256color's sequences)")
         report.print()
+        if args.doc:
+            write_doc(args.doc, report, args.term)
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
 
@@ -498,13 +707,16 @@ def main():
     p.add_argument("--samples", required=True)
     p.add_argument("--minimal", required=True)
     p.add_argument("--fixed-reply", help="the 76-byte answering program, for the latency")
+    p.add_argument("--curses", help="curses-screens, the curses yardstick for the updates")
+    p.add_argument("--doc", help="write the tables into this Markdown file, between its "
+                   "bench markers")
     p.add_argument("--latency-runs", type=int, default=101, help="key presses, median taken")
     p.add_argument("--term", default="xterm-256color")
     p.add_argument("--runs", type=int, default=21, help="start-up runs, median taken")
     p.add_argument("--title-seconds", type=float, default=4.0)
     p.add_argument("--dump", help="write each interaction's bytes into this directory")
     args = p.parse_args()
-    for name in ("vantor", "samples", "minimal", "fixed_reply"):
+    for name in ("vantor", "samples", "minimal", "fixed_reply", "curses", "doc"):
         if getattr(args, name):
             setattr(args, name, os.path.abspath(getattr(args, name)))
     run(args)

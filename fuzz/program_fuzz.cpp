@@ -364,6 +364,7 @@ public:
   }
   void beep() override { script_.beep(); }
   bool monochrome() const override { return script_.monochrome(); }
+  bool looksAhead() const override { return script_.looksAhead(); }
 
 private:
   testsupport::ScriptedBackend& script_;

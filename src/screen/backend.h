@@ -22,6 +22,10 @@ struct Backend {
   virtual KeyPress waitKey() = 0;
   // True when a key is ready within timeoutMs; consumes nothing.
   virtual bool keyReady(int timeoutMs) = 0;
+  // Whether keyReady(0) is a look at input already there, with nothing else done: the
+  // console then handles keys that wait before it shows the screen, so that a burst of
+  // keys gives one frame. A test's script, whose keys all wait, answers no.
+  virtual bool looksAhead() const { return true; }
   virtual void beep() = 0;
   // Asked before open: mouse reports are not wanted, and the terminal keeps the mouse for
   // its own selection. A display that has no mouse ignores it.

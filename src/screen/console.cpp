@@ -2,6 +2,7 @@
 // nothing of terminals, which it reaches only through the attached Backend.
 #include "screen/console.h"
 
+#include <chrono>
 #include <string>
 
 #include "screen/colours.h"
@@ -60,6 +61,21 @@ void putChar(uint8_t c) {
     state.cursorX = state.currentWindow.left;
     lineFeed();
   }
+}
+
+int64_t nowMs() {
+  if (state.clock) return state.clock();
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// True when the next key is already there and the screen was shown less than
+// burstFrameMs ago: the key is handled first, and the screen shown once the burst is
+// over. The keys are read as ever, one by one and in order; only the frames between go.
+bool keysAhead() {
+  if (!state.backend || !state.shownOnce || !state.backend->looksAhead()) return false;
+  if (nowMs() - state.shownAtMs >= burstFrameMs) return false;
+  return state.backend->keyReady(0);
 }
 
 } // namespace
@@ -135,6 +151,8 @@ void presentScreen() {
   if (!state.backend) return;
   Cursor cursor{state.cursorX, state.cursorY, state.cursorVisible, state.monochrome};
   state.backend->present(state.cells, cursor);
+  state.shownAtMs = nowMs();
+  state.shownOnce = true;
 }
 
 uint8_t getKey() {
@@ -148,8 +166,12 @@ uint8_t getKey() {
     state.hasHeldKey = false;
   } else {
     if (!state.backend) return keyEsc;
-    presentScreen();
+    const bool shown = !keysAhead();
+    if (shown) presentScreen();
     key = state.backend->waitKey();
+    // The screen was up to date for as long as the wait lasted: a burst that comes now
+    // counts its frames from here.
+    if (shown) state.shownAtMs = nowMs();
   }
   if (isMouse(key)) {
     const MouseReport& m = key.mouse;
@@ -207,8 +229,11 @@ std::string screenText(std::string_view systemText) {
 bool keyWaiting() {
   if (state.pendingScan || state.hasHeldKey) return true;
   if (!state.backend) return true;
+  if (keysAhead()) return true;
   presentScreen();
-  return state.backend->keyReady(keyPollMs);
+  const bool ready = state.backend->keyReady(keyPollMs);
+  state.shownAtMs = nowMs();
+  return ready;
 }
 
 } // namespace screen

@@ -49,7 +49,16 @@ struct ConsoleState {
   bool hasHeldKey = false;
   KeyPress heldKey{};
   MouseReport lastMouse{}; // behind the last scan::mouse getKey gave
+  // When the screen was last shown, by `clock` (milliseconds): keys that already wait
+  // are handled before the screen is shown again, for at most burstFrameMs.
+  int64_t shownAtMs = 0;
+  bool shownOnce = false;
+  int64_t (*clock)() = nullptr; // nullptr: the steady clock
 };
+
+// The longest a burst of keys (a held key, a paste, keys queued over a slow link) goes
+// without a frame: a held key still shows where it has got to.
+constexpr int64_t burstFrameMs = 50;
 
 ConsoleState& console();
 // Back to the state at program start: blank grey-on-black screen, whole-screen window,

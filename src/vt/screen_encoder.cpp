@@ -567,32 +567,214 @@ void encodeClear(const EncoderSetup& setup, TerminalState& state, std::string& o
   state.col = homes ? 0 : -1;
 }
 
-void encodeCells(const EncoderSetup& setup, const screen::TextScreen* shown,
-                 const screen::TextScreen& next, TerminalState& state, std::string& out) {
+namespace {
+
+constexpr int height = screen::screenHeight;
+// The rows a scroll brought in: blanks in the background of `bg` (-2: not known).
+struct ScrolledIn {
+  std::array<bool, height> rows{};
+  int bg = -2;
+};
+
+bool rowsEqual(const screen::TextScreen& a, int ya, const screen::TextScreen& b, int yb) {
+  static_assert(sizeof(screen::Cell) == 2, "cells compare as bytes");
+  return std::memcmp(&a[std::size_t(ya * width)], &b[std::size_t(yb * width)],
+                     width * sizeof(screen::Cell)) == 0;
+}
+
+// The rows of `next` drawn over what the terminal shows, `shown` (nullptr: a screen just
+// cleared); a row scrolled in holds the terminal's blanks.
+void encodeRows(const EncoderSetup& setup, const screen::TextScreen* shown,
+                const ScrolledIn* scrolled, const screen::TextScreen& next, TerminalState& state,
+                std::string& out) {
   const screen::Cell cleared{' ', 0x07};
   // Without clear the terminal may show anything: nothing is taken as already there.
   const bool clearedIsPlain = setup.pens[cleared.attr] == Pen{} && setup.caps.has(Cap::clear);
-  for (int y = 0; y < screen::screenHeight; ++y) {
+  for (int y = 0; y < height; ++y) {
     const int row = setup.top + y;
     if (row >= setup.rows) break;
-    const auto from = next.begin() + y * width;
+    const bool known = !scrolled || !scrolled->rows[std::size_t(y)];
     // Most rows of most updates are as they were: one comparison of the row settles it.
-    static_assert(sizeof(screen::Cell) == 2, "cells compare as bytes");
-    if (shown &&
-        std::memcmp(&*from, &(*shown)[std::size_t(y * width)], width * sizeof(screen::Cell)) == 0)
-      continue;
+    if (shown && known && rowsEqual(next, y, *shown, y)) continue;
     std::array<bool, width> need{};
     bool any = false;
     for (int x = 0; x < width && setup.left + x < setup.cols; ++x) {
       const screen::Cell cell = next[std::size_t(y * width + x)];
-      const bool same = shown ? (*shown)[std::size_t(y * width + x)] == cell ||
-                                    sameOnScreen(setup, (*shown)[std::size_t(y * width + x)], cell)
-                              : clearedIsPlain && sameOnScreen(setup, cleared, cell);
+      const Pen& pen = setup.pens[cell.attr];
+      const bool same = !known ? scrolled->bg > -2 && erases(setup.glyphs[cell.ch], pen, true) &&
+                                     pen.bg == scrolled->bg
+                        : shown ? (*shown)[std::size_t(y * width + x)] == cell ||
+                                      sameOnScreen(setup, (*shown)[std::size_t(y * width + x)], cell)
+                                : clearedIsPlain && sameOnScreen(setup, cleared, cell);
       need[std::size_t(x)] = !same;
       any = any || !same;
     }
     if (any) RowEncoder(setup, state, out, &next[std::size_t(y * width)], need, row).run();
   }
+}
+
+// Rows top..bottom of the cells (0-based) scrolled by `by` lines: up (the lines move to
+// lower row numbers) when positive, down when negative.
+struct Scroll {
+  int top = 0, bottom = 0, by = 0;
+};
+
+bool canScroll(const EncoderSetup& s) {
+  const TerminalCaps& c = s.caps;
+  if (!c.has(Cap::csr) || !c.has(Cap::cup)) return false;
+  if (s.rows < height || s.cols < width) return false;
+  // The lines scroll in erased, in the default background before the scroll (sgr0).
+  if (!c.has(Cap::sgr0)) return false;
+  return (c.has(Cap::ind) || c.has(Cap::indn)) && (c.has(Cap::ri) || c.has(Cap::rin));
+}
+
+// The shift that brings the most changed rows of `next` from rows `shown` already has, as
+// one run of whole rows. False where no two rows would be saved.
+bool findScroll(const EncoderSetup& s, const screen::TextScreen& shown,
+                const screen::TextScreen& next, Scroll& best) {
+  int bestRows = 1;
+  std::array<bool, height> changed{};
+  for (int y = 0; y < height; ++y) changed[std::size_t(y)] = !rowsEqual(next, y, shown, y);
+  for (int d = -(height - 2); d <= height - 2; ++d) {
+    if (d == 0) continue;
+    int runStart = -1, rows = 0;
+    for (int y = 0; y <= height; ++y) {
+      const int from = y + d;
+      const bool ok = y < height && from >= 0 && from < height && rowsEqual(next, y, shown, from);
+      if (ok) {
+        if (runStart < 0) runStart = y, rows = 0;
+        rows += changed[std::size_t(y)] ? 1 : 0;
+        continue;
+      }
+      if (runStart >= 0 && rows > bestRows) {
+        bestRows = rows;
+        // Up: the run's lines come from below, the lines under it scroll in; down: from
+        // above, those over it scroll in.
+        best = d > 0 ? Scroll{runStart, y - 1 + d, d} : Scroll{runStart + d, y - 1, d};
+      }
+      runStart = -1;
+    }
+  }
+  // The last row of a terminal that wraps at once is never written: it cannot be drawn
+  // again after a scroll.
+  if (bestRows > 1 && s.caps.am && !s.caps.xenl && s.top + best.bottom == s.rows - 1)
+    return false;
+  return bestRows > 1;
+}
+
+// Scrolls the region on the terminal, leaving the region the whole terminal again and
+// the cursor unknown (csr may move it).
+void sendScroll(const EncoderSetup& s, const Scroll& sc, TerminalState& st, std::string& out) {
+  Writer w(s, st, out);
+  // Some terminals (tmux, for one) erase the lines they scroll in in the pen's background
+  // though their entry has no bce: those lines are erased in the default one. So are the
+  // terminal's own blanks beside the cells, which nothing draws again.
+  const bool plainBackground = st.penKnown && st.pen.bg < 0;
+  if ((!s.caps.bce || s.cols > width) && !plainBackground) w.setPen(Pen{});
+  const int top = s.top + sc.top, bottom = s.top + sc.bottom;
+  out += s.format(Cap::csr, top, bottom);
+  st.row = st.col = -1;
+  const bool up = sc.by > 0;
+  const int n = up ? sc.by : -sc.by;
+  w.moveTo(up ? bottom : top, s.left);
+  const Cap one = up ? Cap::ind : Cap::ri, many = up ? Cap::indn : Cap::rin;
+  const std::size_t single = s.caps.has(one) ? s.caps[one].size() * std::size_t(n) : SIZE_MAX;
+  const std::size_t counted = s.caps.has(many) ? s.formatLength(many, n) : SIZE_MAX;
+  if (single <= counted) {
+    for (int i = 0; i < n; ++i) out += s.caps[one];
+  } else {
+    out += s.format(many, n);
+  }
+  out += s.format(Cap::csr, 0, s.rows - 1);
+  st.row = st.col = -1;
+}
+
+// What the terminal shows after the scroll: the moved rows, and the rows scrolled in
+// unknown.
+void applyScroll(const Scroll& sc, screen::TextScreen& cells, ScrolledIn& in) {
+  const screen::TextScreen before = cells;
+  for (int y = sc.top; y <= sc.bottom; ++y) {
+    const int from = y + sc.by;
+    if (from < sc.top || from > sc.bottom) {
+      in.rows[std::size_t(y)] = true;
+      continue;
+    }
+    std::memcpy(&cells[std::size_t(y * width)], &before[std::size_t(from * width)],
+                width * sizeof(screen::Cell));
+  }
+}
+
+} // namespace
+
+// The background most of the blanks of `next` that an erase could give have, where that
+// is not the terminal's own: a clear in it leaves them drawn. -1: none such.
+int commonBlankBackground(const EncoderSetup& s, const screen::TextScreen& next) {
+  std::unordered_map<int, int> counts;
+  int best = -1, most = 0;
+  for (const screen::Cell cell : next) {
+    const Pen& pen = s.pens[cell.attr];
+    if (!erases(s.glyphs[cell.ch], pen, true) || pen.bg < 0) continue;
+    if (const int n = ++counts[pen.bg]; n > most) most = n, best = pen.bg;
+  }
+  return best;
+}
+
+// A screen just cleared, drawn after a second clear in the background most of its blanks
+// have, where the terminal erases in the pen's background and the cells fill it (a
+// terminal larger would keep the colour beside them): whichever is shorter is sent.
+bool encodeOnColouredClear(const EncoderSetup& setup, const screen::TextScreen& next,
+                           TerminalState& state, std::string& out) {
+  if (!setup.caps.bce || !setup.caps.has(Cap::clear) || !setup.caps.has(Cap::sgr0) ||
+      setup.rows != height || setup.cols != width || !state.penKnown)
+    return false;
+  const int bg = commonBlankBackground(setup, next);
+  if (bg < 0) return false;
+  TerminalState plainState = state;
+  std::string plain;
+  encodeRows(setup, nullptr, nullptr, next, plainState, plain);
+  TerminalState colouredState = state;
+  std::string coloured;
+  Writer(setup, colouredState, coloured).setPen(Pen{-1, bg, 0});
+  coloured += setup.caps[Cap::clear];
+  colouredState.row = colouredState.col = 0;
+  ScrolledIn cleared;
+  cleared.rows.fill(true);
+  cleared.bg = bg;
+  encodeRows(setup, nullptr, &cleared, next, colouredState, coloured);
+  const bool colour = coloured.size() < plain.size();
+  out += colour ? coloured : plain;
+  state = colour ? colouredState : plainState;
+  return true;
+}
+
+void encodeCells(const EncoderSetup& setup, const screen::TextScreen* shown,
+                 const screen::TextScreen& next, TerminalState& state, std::string& out) {
+  if (!shown && encodeOnColouredClear(setup, next, state, out)) return;
+  Scroll sc;
+  if (!shown || !canScroll(setup) || !findScroll(setup, *shown, next, sc)) {
+    encodeRows(setup, shown, nullptr, next, state, out);
+    return;
+  }
+  // Both ways, the shorter sent: a scroll costs its region, its move and the region's
+  // reset, and the cursor's place after it.
+  TerminalState plainState = state;
+  std::string plain;
+  encodeRows(setup, shown, nullptr, next, plainState, plain);
+  TerminalState scrolledState = state;
+  std::string scrolled;
+  screen::TextScreen moved = *shown;
+  ScrolledIn in;
+  applyScroll(sc, moved, in);
+  sendScroll(setup, sc, scrolledState, scrolled);
+  // The lines come in erased: in the pen's background where the terminal erases so.
+  if (!setup.caps.bce)
+    in.bg = -1;
+  else if (scrolledState.penKnown)
+    in.bg = scrolledState.pen.bg;
+  encodeRows(setup, &moved, &in, next, scrolledState, scrolled);
+  const bool scroll = scrolled.size() < plain.size();
+  out += scroll ? scrolled : plain;
+  state = scroll ? scrolledState : plainState;
 }
 
 void encodeMove(const EncoderSetup& setup, TerminalState& state, int row, int col,

@@ -16,6 +16,7 @@ enum class Cap : std::size_t {
   sgr0, bold, dim, rev, smul, blink, setaf, setab, smacs, rmacs, enacs, acsc,
   civis, cnorm, smcup, rmcup, Ss, Se, smkx, rmkx, bel,
   kmous, // read only to know the terminal reports the mouse
+  csr, ind, ri, indn, rin, // a scrolling region and its scrolls
   count
 };
 // clang-format on

@@ -59,9 +59,12 @@ bool ScriptedBackend::takeWaitingMouse(screen::MouseReport& report) {
   return true;
 }
 
-bool ScriptedBackend::keyReady(int) {
+bool ScriptedBackend::keyReady(int timeoutMs) {
   ++polls_;
   runActions();
+  // The console's look ahead: at the script's end the screen is shown before the wait
+  // that ends the run.
+  if (script_.empty() && looksAhead_ && timeoutMs == 0) return false;
   if (script_.empty()) throw ScriptExhausted();
   Pending& next = script_.front();
   if (next.polls > 0) {

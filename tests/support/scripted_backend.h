@@ -58,6 +58,10 @@ public:
   void refuseMouse() override { mouseRefused_ = true; }
   bool takeWaitingMouse(screen::MouseReport& report) override;
   bool monochrome() const override { return monochrome_; }
+  // Every key of a script waits already: a run shows each key's screen unless asked to
+  // take its keys as one burst, as the terminal does with keys that came in one read.
+  bool looksAhead() const override { return looksAhead_; }
+  void setLooksAhead(bool on) { looksAhead_ = on; }
   // As the terminal does it: through the locale the test has set.
   std::string screenText(std::string_view systemText) const override;
 
@@ -85,6 +89,7 @@ private:
   screen::TextScreen last_{};
   screen::Cursor cursor_{};
   int presents_ = 0, polls_ = 0, beeps_ = 0;
+  bool looksAhead_ = false;
   bool monochrome_ = false, opened_ = false, closed_ = false, mouseRefused_ = false;
   std::string openError_;
 };

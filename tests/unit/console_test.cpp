@@ -1,6 +1,9 @@
 // The console layer's output rules, window and cursor handling, and key reading.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "run_editor.h"
 #include "screen/console.h"
 #include "screen_text.h"
@@ -122,3 +125,53 @@ TEST_F(Console, WriteNumberAndLine) {
 }
 
 } // namespace
+
+// Keys that already wait are handled before the screen is shown, but a frame still comes
+// at least every burstFrameMs, and every key arrives, in order.
+namespace burst {
+int64_t fakeNow = 0;
+int64_t fakeClock() { return fakeNow; }
+
+struct QueuedKeys final : Backend {
+  std::vector<uint8_t> keys;
+  std::size_t next = 0;
+  std::vector<std::pair<int64_t, uint8_t>> frames; // when, and the first cell's code
+  void present(const TextScreen& cells, const Cursor&) override {
+    frames.emplace_back(fakeNow, cells[0].ch);
+  }
+  KeyPress waitKey() override { return charKey(next < keys.size() ? keys[next++] : 27); }
+  bool keyReady(int) override { return next < keys.size(); }
+  void beep() override {}
+};
+} // namespace burst
+
+TEST_F(Console, ABurstIsShownAtItsEndAndAtLeastEveryBurstFrame) {
+  for (const int msPerKey : {0, 4, 70}) {
+    testsupport::resetAll();
+    burst::fakeNow = 0;
+    console().clock = burst::fakeClock;
+    burst::QueuedKeys backend;
+    for (int i = 0; i < 100; ++i) backend.keys.push_back(uint8_t('A' + i % 26));
+    attachBackend(&backend);
+    std::string got;
+    for (uint8_t k; (k = getKey()) != 27;) {
+      got += char(k);
+      moveCursor(1, 1);
+      writeText(char(k));
+      burst::fakeNow += msPerKey; // the key's work
+    }
+    attachBackend(nullptr);
+    std::string sent;
+    for (uint8_t k : backend.keys) sent += char(k);
+    EXPECT_EQ(got, sent) << msPerKey;
+    // The frame before the first key, the frames the burst's length forces, the last.
+    ASSERT_GE(backend.frames.size(), 2u) << msPerKey;
+    EXPECT_EQ(backend.frames.back().second, backend.keys.back()) << msPerKey;
+    for (std::size_t i = 1; i < backend.frames.size(); ++i)
+      EXPECT_LE(backend.frames[i].first - backend.frames[i - 1].first, burstFrameMs + msPerKey)
+          << msPerKey << " frame " << i;
+    if (msPerKey == 0) { EXPECT_EQ(backend.frames.size(), 2u); }
+    // Keys slower than the bound are each shown, as without a burst.
+    if (msPerKey > burstFrameMs) { EXPECT_EQ(backend.frames.size(), 101u); }
+  }
+}

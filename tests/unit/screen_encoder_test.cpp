@@ -65,7 +65,11 @@ public:
       } else if (b == '\r') {
         col_ = 0, pending_ = false, ++i, last_.clear();
       } else if (b == '\n') {
-        row_ = std::min(row_ + 1, rows_ - 1), pending_ = false, ++i, last_.clear();
+        if (row_ == bottom_)
+          scroll(1);
+        else
+          row_ = std::min(row_ + 1, rows_ - 1);
+        pending_ = false, ++i, last_.clear();
       } else if (b == '\b') {
         col_ = std::max(col_ - 1, 0), pending_ = false, ++i, last_.clear();
       } else if (b == 0x0e || b == 0x0f) {
@@ -85,9 +89,14 @@ public:
 
   const ModelCell& at(int row, int col) const {
     const auto found = cells_.find(key(row, col));
-    return found == cells_.end() ? untouched_ : found->second;
+    if (found != cells_.end()) return found->second;
+    const auto line = lineFill_.find(row);
+    return line == lineFill_.end() ? untouched_ : line->second;
   }
   Pen pen() const { return pen_; }
+  // The scrolling region is the whole terminal again.
+  bool wholeRegion() const { return top_ == 0 && bottom_ == rows_ - 1; }
+  int scrolls() const { return scrolls_; }
   int row() const { return row_; }
   int col() const { return col_; }
 
@@ -119,6 +128,31 @@ private:
     return c;
   }
 
+  // The region's lines moved up by n (down where negative), blank lines in at the other
+  // end; the cursor stays.
+  void scroll(int n) {
+    ++scrolls_;
+    std::unordered_map<uint64_t, ModelCell> moved;
+    for (const auto& [k, cell] : cells_) {
+      const int r = int(k >> 32), c = int(uint32_t(k));
+      if (r < top_ || r > bottom_) {
+        moved[k] = cell;
+      } else if (r - n >= top_ && r - n <= bottom_) {
+        moved[key(r - n, c)] = cell;
+      }
+    }
+    cells_ = std::move(moved);
+    std::unordered_map<int, ModelCell> lines;
+    for (const auto& [r, fill] : lineFill_)
+      if (r < top_ || r > bottom_)
+        lines[r] = fill;
+      else if (r - n >= top_ && r - n <= bottom_)
+        lines[r - n] = fill;
+    const int from = n > 0 ? bottom_ - n + 1 : top_, to = n > 0 ? bottom_ : top_ - n - 1;
+    for (int r = std::max(from, top_); r <= std::min(to, bottom_); ++r) lines[r] = erased();
+    lineFill_ = std::move(lines);
+  }
+
   std::size_t escape(const std::string& s, std::size_t i) {
     if (i >= s.size()) {
       ADD_FAILURE() << "a lone ESC at the end";
@@ -129,9 +163,13 @@ private:
       (s[i] == '(' ? g0_ : g1_) = s[i + 1];
       return i + 2;
     }
-    if (s[i] == 'M') { // reverse index, some terminals' cuu1: at the top it would scroll
-      if (row_ == 0) ADD_FAILURE() << "reverse index on the top row";
-      row_ = std::max(row_ - 1, 0), pending_ = false, last_.clear();
+    if (s[i] == 'M') { // reverse index, some terminals' cuu1: at the region's top it scrolls
+      if (row_ == 0 && top_ != 0) ADD_FAILURE() << "reverse index on the top row";
+      if (row_ == top_)
+        scroll(-1);
+      else
+        row_ = std::max(row_ - 1, 0);
+      pending_ = false, last_.clear();
       return i + 1;
     }
     if (s[i] != '[') {
@@ -194,6 +232,7 @@ private:
       // The whole screen only: the clear is the one erase of more than a line.
       if (param(p, 0, 0) == 2 || (param(p, 0, 0) == 0 && row_ == 0 && col_ == 0)) {
         cells_.clear();
+        lineFill_.clear();
         untouched_ = erased();
       } else {
         ADD_FAILURE() << "ED " << param(p, 0, 0) << " at " << row_ << ", " << col_;
@@ -207,6 +246,20 @@ private:
       for (int k = param(p, 0, 1); k > 0; --k) print(last_);
       break;
     case 'm': sgr(p); break;
+    case 'r': // the region; the cursor goes home
+      top_ = std::clamp(param(p, 0, 1) - 1, 0, rows_ - 1);
+      bottom_ = std::clamp(param(p, 1, rows_) - 1, 0, rows_ - 1);
+      if (top_ >= bottom_) ADD_FAILURE() << "a region of one line or none";
+      row_ = col_ = 0;
+      break;
+    case 'S':
+      if (row_ < top_ || row_ > bottom_) ADD_FAILURE() << "SU outside the region";
+      scroll(param(p, 0, 1));
+      break;
+    case 'T':
+      if (row_ < top_ || row_ > bottom_) ADD_FAILURE() << "SD outside the region";
+      scroll(-param(p, 0, 1));
+      break;
     default: ADD_FAILURE() << "CSI " << final; break;
     }
     if (final != 'm' && final != 'b') pending_ = false;
@@ -257,7 +310,9 @@ private:
   // Whatever was there before: an update may rely on none of it.
   ModelCell untouched_{"%", Pen{3, 5, penUnderline}};
   std::unordered_map<uint64_t, ModelCell> cells_;
+  std::unordered_map<int, ModelCell> lineFill_; // whole lines that scrolled in, erased
   int row_ = 0, col_ = 0;
+  int top_ = 0, bottom_ = rows_ - 1, scrolls_ = 0;
   bool pending_ = false;
   Pen pen_{};
   char g0_ = 'B', g1_ = 'B';
@@ -372,6 +427,26 @@ TextScreen withBar(TextScreen s, int row) {
   return s;
 }
 
+// A list of 100 lines in a box over the main screen, 16 on show from `first`, the bar on
+// `bar`: its steps move whole lines, which a scrolling region can carry.
+TextScreen withList(int first, int bar, int lastRow = 21) {
+  TextScreen s = mainScreen();
+  const int top = lastRow - 16;
+  fill(s, 7, top - 1, 68, 18, ' ', 0x1B);
+  fill(s, 8, top - 1, 66, 1, 0xC4, 0x1B);
+  fill(s, 8, lastRow + 1, 66, 1, 0xC4, 0x1B);
+  fill(s, 7, top, 1, 16, 0xB3, 0x1B);
+  fill(s, 74, top, 1, 16, 0xB3, 0x1B);
+  for (int i = 0; i < 16; ++i) {
+    const int n = first + i;
+    const uint8_t attr = n == bar ? 0x0F : 0x1B;
+    fill(s, 8, top + i, 66, 1, ' ', attr);
+    text(s, 9, top + i, std::to_string(n) + "  Name" + std::to_string(n * 7 % 100) + "  Elf",
+         uint8_t(attr ^ (n % 3)));
+  }
+  return s;
+}
+
 // Every code and attribute once, blinking ones and code page 437's graphics included.
 TextScreen everything() {
   TextScreen s{};
@@ -424,6 +499,19 @@ std::vector<std::vector<Step>> sequences() {
         changed(runs(), [](TextScreen& s) { text(s, 80, 25, "#", 0x2E); })},
        {"every code again", everything()},
        {"all blank", TextScreen{}}},
+      {{"the list", withList(1, 16)},
+       {"the list scrolls a line up", withList(2, 17)},
+       {"and another", withList(3, 18)},
+       {"three lines", withList(6, 21)},
+       {"a page", withList(22, 37)},
+       {"a line down", withList(21, 21)},
+       {"five lines down", withList(16, 16)},
+       {"back to the first", withList(1, 1)},
+       // Down to the screen's last row, which the terminal wraps at on its last cell.
+       {"a list to the bottom", withList(1, 16, 24)},
+       {"which scrolls up", withList(3, 18, 24)},
+       {"and down", withList(2, 2, 24)},
+       {"the main screen", mainScreen()}},
   };
 }
 
@@ -544,6 +632,7 @@ void replayAll(const std::string& termName, const TerminalCaps& caps, ColourMode
                           << describe(want);
           }
         }
+      EXPECT_TRUE(terminal.wholeRegion()) << termName << " " << step.what;
       // What the encoder believes of the terminal is what the terminal has.
       if (state.penKnown) { EXPECT_EQ(state.pen, terminal.pen()) << termName << " " << step.what; }
       if (state.row >= 0 && state.col >= 0) {
@@ -756,6 +845,115 @@ TEST(ScreenEncoder, CapabilitiesAreFormattedAsTiparmFormatsThem) {
           EXPECT_EQ(setup.formatLength(c, v, w), want.size())
               << t.name << ", length of capability " << int(c) << " with " << v << ", " << w;
         }
+  }
+}
+
+} // namespace
+} // namespace vt
+
+namespace vt {
+namespace {
+
+// A list's step by whole lines is a scroll of the region where that is shorter than
+// drawing the lines again, and drawn where the terminal has no region or nothing
+// moves by whole lines. (That the scrolled screen is right, replayAll shows.)
+TEST(ScreenEncoder, ListStepsScrollTheRegionWhereThatIsShorter) {
+  enum class Scrolls { yes, no, whereShorter };
+  struct Case {
+    const char* what;
+    TextScreen from, to;
+    Scrolls scrolls;
+  };
+  const Case cases[] = {
+      {"a line up", withList(1, 16), withList(2, 17), Scrolls::yes},
+      {"three lines up", withList(3, 18), withList(6, 21), Scrolls::whereShorter},
+      {"a line down", withList(22, 22), withList(21, 21), Scrolls::yes},
+      {"a page: no line stays", withList(1, 16), withList(17, 32), Scrolls::no},
+      {"the bar alone", withList(1, 3), withList(1, 4), Scrolls::no},
+  };
+  for (const char* term : {"xterm-256color", "tmux-256color", "screen", "vt100"}) {
+    const TerminalCaps caps = fromTerminfo(term);
+    TerminalCaps without = caps;
+    without[Cap::csr].clear();
+    for (const Size size : {Size{25, 80}, Size{31, 100}})
+      for (const Case& c : cases) {
+        auto encode = [&](const TerminalCaps& k) {
+          EncoderSetup setup = makeEncoderSetup(k, modeFor(k), true);
+          placeCells(setup, size.rows, size.cols);
+          TerminalState state;
+          std::string bytes;
+          encodeClear(setup, state, bytes);
+          encodeCells(setup, nullptr, c.from, state, bytes);
+          bytes.clear();
+          encodeCells(setup, &c.from, c.to, state, bytes);
+          return bytes;
+        };
+        const std::string scrolled = encode(caps), drawn = encode(without);
+        const std::string region = caps.format(Cap::csr, 0, size.rows - 1);
+        const bool sent = scrolled.find(region) != std::string::npos;
+        const std::string where = std::string(term) + " " + std::to_string(size.cols) + "x" +
+                                  std::to_string(size.rows) + " " + c.what;
+        if (c.scrolls == Scrolls::yes) { EXPECT_TRUE(sent) << where; }
+        if (c.scrolls == Scrolls::no) { EXPECT_FALSE(sent) << where; }
+        if (sent) {
+          EXPECT_LT(scrolled.size(), drawn.size()) << where;
+        } else {
+          EXPECT_EQ(scrolled, drawn) << where;
+        }
+      }
+  }
+}
+
+} // namespace
+} // namespace vt
+
+namespace vt {
+namespace {
+
+std::size_t count(const std::string& bytes, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+// A first frame whose blanks are mostly of one background clears in it where the terminal
+// erases in the pen's background and the cells fill it, and only where that is shorter.
+// (That the screen is right, replayAll shows.)
+TEST(ScreenEncoder, AFirstFrameClearsInTheBackgroundOfMostOfItsBlanks) {
+  struct Case {
+    const char* term;
+    Size size;
+    bool again; // a second clear, in the blanks' background
+  };
+  const Case cases[] = {
+      {"xterm-256color", {25, 80}, true},
+      {"xterm", {25, 80}, true},
+      {"xterm-256color", {31, 100}, false}, // the colour would stay beside the cells
+      {"tmux-256color", {25, 80}, false},   // no bce
+  };
+  for (const Case& c : cases) {
+    const TerminalCaps caps = fromTerminfo(c.term);
+    const EncoderSetup plain = makeEncoderSetup(caps, modeFor(caps), true);
+    for (const TextScreen& cells : {mainScreen(), withList(1, 16)}) {
+      EncoderSetup setup = plain;
+      placeCells(setup, c.size.rows, c.size.cols);
+      TerminalState state;
+      std::string bytes;
+      encodeClear(setup, state, bytes);
+      encodeCells(setup, nullptr, cells, state, bytes);
+      EXPECT_EQ(count(bytes, caps[Cap::clear]), c.again ? 2u : 1u) << c.term;
+      if (!c.again) continue;
+      TerminalCaps noBce = caps;
+      noBce.bce = false;
+      EncoderSetup without = makeEncoderSetup(noBce, modeFor(noBce), true);
+      placeCells(without, c.size.rows, c.size.cols);
+      TerminalState other;
+      std::string drawn;
+      encodeClear(without, other, drawn);
+      encodeCells(without, nullptr, cells, other, drawn);
+      EXPECT_LT(bytes.size(), drawn.size()) << c.term;
+    }
   }
 }
 

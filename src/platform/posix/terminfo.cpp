@@ -16,7 +16,8 @@ constexpr std::array<const char*, std::size_t(vt::Cap::count)> capNames{
     "cup",   "hpa",   "vpa",   "cuf",   "cub",   "cud",   "cuu",   "cuf1", "cub1",  "cud1",
     "cuu1",  "cr",    "clear", "el",    "ech",   "rep",   "sgr0",  "bold", "dim",   "rev",
     "smul",  "blink", "setaf", "setab", "smacs", "rmacs", "enacs", "acsc", "civis", "cnorm",
-    "smcup", "rmcup", "Ss",    "Se",    "smkx",  "rmkx",  "bel",   "kmous"};
+    "smcup", "rmcup", "Ss",    "Se",    "smkx",  "rmkx",  "bel",   "kmous",
+    "csr",   "ind",   "ri",    "indn",  "rin"};
 static_assert(capNames.back() != nullptr, "a name for every capability");
 
 std::string withoutPadding(const char* s) {
