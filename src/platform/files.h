@@ -68,6 +68,13 @@ bool copyFile(const std::string& from, const std::string& to, std::string& reaso
 // empty, no "/"), "~" otherwise.
 std::string backupSuffix();
 
+// The words of the help text that differ from one system to the next: an environment
+// variable as the user's shell writes it ("$NAME", "%NAME%"), what the program runs in
+// ("terminal", "console"), and where the rest is told.
+std::string environmentVariable(const std::string& name);
+std::string terminalWord();
+std::string moreHelp();
+
 // True when nothing at all has the name, not even a link that leads nowhere.
 bool isMissing(const std::string& path);
 
