@@ -11,18 +11,26 @@
 
 #include "cli/command_line.h"
 #include "editor/recovery.h"
+#include "platform/files.h"
 #include "platform/windows/console_backend.h"
 #include "platform/windows/text.h"
 
 namespace {
 
-// Started from Explorer, the program is alone on a console that closes with it: a message
-// it leaves would be gone before anyone read it.
-bool aloneOnConsole() {
+// A console made for vantor by the shell, as a double-click in Explorer or a drag onto the
+// program makes it: alone on it, and started the way the shell starts a program (with a
+// window to show). Such a console closes with the program, so a message left there would
+// be gone before anyone read it. A program or a shell under Wine that gives vantor a
+// console of its own starts it without that, and keeps the next key for itself.
+bool consoleMadeForVantor() {
   DWORD mode = 0;
   if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode)) return false;
   DWORD processes[2];
-  return GetConsoleProcessList(processes, 2) == 1;
+  if (GetConsoleProcessList(processes, 2) != 1) return false;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoW(&startup);
+  return (startup.dwFlags & STARTF_USESHOWWINDOW) != 0;
 }
 
 void waitForKeyPress() {
@@ -37,6 +45,32 @@ void waitForKeyPress() {
   }
 }
 
+std::string currentFolder() {
+  std::wstring folder(MAX_PATH, L'\0');
+  DWORD length = GetCurrentDirectoryW(DWORD(folder.size()), folder.data());
+  if (length > folder.size()) {
+    folder.resize(length);
+    length = GetCurrentDirectoryW(length, folder.data());
+  }
+  folder.resize(length);
+  return platform::utf8FromWide(folder);
+}
+
+// Started by a double-click in a folder that holds no roster: where it looked and what a
+// player does about it, in place of the console user's advice to name a file.
+bool explainMissingRoster() {
+  if (!platform::isMissing(platform::matchNameIgnoringCase("ROSTER.CHR"))) return false;
+  std::string text = "vantor: There is no ROSTER.CHR in " + currentFolder() +
+                     ".\n"
+                     "Copy vantor.exe into the game's folder, the one DOSBox mounts as C: that\n"
+                     "holds ROSTER.CHR, and start it there; or drag ROSTER.CHR onto vantor.exe.\n";
+  if (!platform::isMissing("examples\\ROSTER.CHR"))
+    text += "To try vantor first, copy vantor.exe into the examples folder here and start\n"
+            "it there.\n";
+  std::fputs(text.c_str(), stderr);
+  return true;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -49,13 +83,14 @@ int wmain(int argc, wchar_t** argv) {
   SetConsoleOutputCP(CP_UTF8);
   platform::armConsoleEvents();
   platform::setCloseSave([] { (void)editor::saveUnsavedWork(); });
-  int status = 0;
-  {
+  const bool doubleClicked = consoleMadeForVantor();
+  int status = 1;
+  if (!(doubleClicked && args.empty() && explainMissingRoster())) {
     platform::ConsoleBackend backend;
     status = cli::runCommandLine(args, backend);
   }
   std::fflush(stdout);
-  if (status != 0 && aloneOnConsole()) waitForKeyPress();
+  if (status != 0 && doubleClicked) waitForKeyPress();
   if (userCodePage != 0) SetConsoleOutputCP(userCodePage);
   return status;
 }
