@@ -35,6 +35,7 @@ bool consoleMadeForVantor() {
 
 void waitForKeyPress() {
   std::fputs("Press any key to close this window.\n", stderr);
+  std::fflush(stderr);
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   FlushConsoleInputBuffer(input);
   for (;;) {
@@ -76,9 +77,16 @@ bool explainMissingRoster() {
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(platform::utf8FromWide(argv[i]));
-  // JSON goes in and out byte for byte, with the same line ends as on every system.
+  // JSON goes in and out byte for byte, with the same line ends as on every system. The
+  // messages too: written in text mode to a console, Wine's C library takes each byte of
+  // their UTF-8 for a character of its own ("Zw\xc3\xb6lf" shown as ZwÃ¶lf), and an
+  // unbuffered stream hands the console one byte a write, which it cannot put together
+  // into characters either. Buffered, a message reaches the console whole, as the UTF-8
+  // it is; it goes out at the latest when the program ends or waits for a key.
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  std::setvbuf(stderr, nullptr, _IOFBF, 4096);
   const UINT userCodePage = GetConsoleOutputCP();
   SetConsoleOutputCP(CP_UTF8);
   platform::armConsoleEvents();
@@ -90,6 +98,7 @@ int wmain(int argc, wchar_t** argv) {
     status = cli::runCommandLine(args, backend);
   }
   std::fflush(stdout);
+  std::fflush(stderr);
   if (status != 0 && doubleClicked) waitForKeyPress();
   if (userCodePage != 0) SetConsoleOutputCP(userCodePage);
   return status;
