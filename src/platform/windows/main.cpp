@@ -79,13 +79,14 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) args.push_back(platform::utf8FromWide(argv[i]));
   // JSON goes in and out byte for byte, with the same line ends as on every system. The
   // messages too: written in text mode to a console, Wine's C library takes each byte of
-  // their UTF-8 for a character of its own ("Zw\xc3\xb6lf" shown as ZwÃ¶lf), and an
-  // unbuffered stream hands the console one byte a write, which it cannot put together
-  // into characters either. Buffered, a message reaches the console whole, as the UTF-8
-  // it is; it goes out at the latest when the program ends or waits for a key.
+  // their UTF-8 for a character of its own ("Zw\xc3\xb6lf" shown as ZwÃ¶lf), and a
+  // stream unbuffered on a console hands it one byte a write, which it cannot put
+  // together into characters either. Buffered, the text reaches the console whole, as
+  // the UTF-8 it is; it goes out at the latest when the program ends or waits for a key.
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+  std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   std::setvbuf(stderr, nullptr, _IOFBF, 4096);
   const UINT userCodePage = GetConsoleOutputCP();
   SetConsoleOutputCP(CP_UTF8);
