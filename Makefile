@@ -2,12 +2,16 @@
 # `make run` needs only the packages that build the editor; `make test` installs the
 # rest, builds everything again with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs the tests there and runs every fuzz target briefly,
-# runs the browser edition's tests in headless Chromium (the web block at the end),
-# and ends with one line that counts the tests of all four runs.
+# runs the browser edition's tests in headless Chromium (the web block at the end) and
+# the Windows build's under Wine, and ends with one line that counts the tests of every
+# stage.
 # `make fuzz` runs the fuzz targets for FUZZ_SECONDS each and a storm of STORM_KEYS keys
 # on the real binary (see docs/RELIABILITY.md);
 # `make deb` builds the Debian package vantor_VERSION_ARCH.deb here and checks it.
-# `make windows` cross-builds vantor.exe into dist/vantor-VERSION-windows-x86_64.zip.
+# `make windows` cross-builds vantor.exe alone into dist/vantor-VERSION-windows-x86_64.zip.
+# `make release` builds every edition a player downloads into dist/, with SHA256SUMS
+# (scripts/release.sh); `make release-check` makes it twice, from two clones of the
+# commit in two folders, and fails unless the bytes are the same (run by .ci/run).
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
 DEB_BUILD ?= build-deb
@@ -21,7 +25,7 @@ export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
 .PHONY: all deps test-deps build test-build run test bench san-build sanitize fuzz-smoke \
         fuzz storm deb clean \
-        windows-deps windows-build windows windows-test
+        windows-deps windows-build windows windows-test release release-check
 
 all: build
 
@@ -141,16 +145,26 @@ $(WIN_BUILD)/build.ninja:
 windows-build: windows-deps build $(WIN_BUILD)/build.ninja
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
-windows: windows-build
-	cmake --build $(WIN_BUILD) --target windows_zip
+# The zip needs the program and the Linux build's make-samples, nothing else.
+windows: deps windows-deps $(BUILD)/build.ninja $(WIN_BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target make-samples
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target windows_zip
 
 # The unit and scenario tests that mean something on Windows, and vantor.exe in tmux.
 windows-test: windows-build
 	sh scripts/wine_tests.sh $(WIN_BUILD) $(abspath $(WIN_BUILD))/results-windows.xml -j $(JOBS)
 # --- end of Windows ---
 
+# --- Releases: every edition, built afresh in build-release/, into dist/ ---
+release:
+	JOBS=$(JOBS) sh scripts/release.sh
+
+release-check:
+	JOBS=$(JOBS) sh scripts/release_check.sh
+# --- end of releases ---
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(DEB_BUILD) $(WEB_BUILD) $(WIN_BUILD) dist scratch
+	rm -rf $(BUILD) $(SAN_BUILD) $(DEB_BUILD) $(WEB_BUILD) $(WIN_BUILD) build-release dist scratch
 
 # ---- The browser edition (src/platform/web/, web/, docs/WEB.md) ----------------------
 # `make web` builds the static site in dist/web/ with Debian's emscripten and the page's

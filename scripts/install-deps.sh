@@ -15,7 +15,8 @@
 #                           Debian's Chromium; node and npm must be there already (the
 #                           page's own packages come from npm through web/package-lock.json)
 #   install-deps.sh windows vantor.exe cross-built (`make windows`) and tested under Wine:
-#                           MinGW-w64 with posix threads, GoogleTest's sources, Wine, tmux
+#                           MinGW-w64 with posix threads, GoogleTest's sources, Wine, tmux,
+#                           icoutils (the test that reads the program's icon and version)
 # Without an argument: build and test.
 set -eu
 build="make g++ cmake ninja-build libncurses-dev nlohmann-json3-dev"
@@ -23,7 +24,7 @@ test="clang libclang-rt-dev llvm lld libgtest-dev tmux python3 groff-base git
   ncurses-term kitty-terminfo foot-terminfo xterm kitty libgl1-mesa-dri xvfb xdotool fonts-dejavu-core imagemagick"
 deb="dpkg-dev file lintian"
 web="emscripten chromium tmux"
-windows="g++-mingw-w64-x86-64-posix googletest wine wine64 tmux python3"
+windows="g++-mingw-w64-x86-64-posix googletest wine wine64 tmux python3 icoutils"
 
 [ $# -eq 0 ] && set -- build test
 packages=""

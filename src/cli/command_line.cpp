@@ -10,6 +10,7 @@
 #include "cli/stdio_buffer.h"
 #include "cli/roster_commands.h"
 #include "editor/main_screen.h"
+#include "platform/files.h"
 #include "roster/roster.h"
 #include "roster/titles.h"
 
@@ -30,10 +31,12 @@ std::string usageText() {
          "\n"
          "  -b, --backup       keep the roster as it is on disk as FILE~ before the\n"
          "                     first save or --import (the ending is\n"
-         "                     $SIMPLE_BACKUP_SUFFIX if set)\n"
+         "                     " +
+         platform::environmentVariable("SIMPLE_BACKUP_SUFFIX") + " if set)\n"
          "      --colours=pc|terminal|contrast\n"
          "                     the PC's own colours where the terminal can show them\n"
-         "                     (the default, also set by $VANTOR_COLOURS), the\n"
+         "                     (the default, also set by " +
+         platform::environmentVariable("VANTOR_COLOURS") + "), the\n"
          "                     terminal's theme colours, or the PC's made plainer:\n"
          "                     every text at least 4.5:1, each colour as it was meant\n"
          "  -l, --list         print the roster's characters as a table and exit\n"
@@ -58,7 +61,8 @@ std::string usageText() {
          "  -q, --quiet        with --import: say nothing when all went well\n"
          "      --mouse        use the mouse inside GNU screen too, where it is off\n"
          "                     (screen then holds a lone Esc back until the next key)\n"
-         "      --no-mouse     leave the mouse to the terminal (to select and copy\n"
+         "      --no-mouse     leave the mouse to the " +
+         platform::terminalWord() + " (to select and copy\n"
          "                     text); VANTOR_MOUSE=0 does the same\n"
          "  -h, --help         show this help and exit\n"
          "  -V, --version      show the editor's name and version and exit\n"
@@ -69,11 +73,11 @@ std::string usageText() {
          "F2 saves; Ctrl-Z undoes the last change to the roster and Ctrl-Y redoes it, on\n"
          "the main screen and on the character sheet. Object files (*.ITM) are read\n"
          "from the roster's directory. A click does what the key under it does; the\n"
-         "wheel moves a list's bar and the right button is Esc. More in man vantor.\n"
+         "wheel moves a list's bar and the right button is Esc. " + platform::moreHelp() + "\n"
          "\n"
          "Exit status: 0 when all went well, 1 when the roster cannot be used, the JSON\n"
          "document is wrong or the output cannot be written, 2 for an unknown or misused\n"
-         "option or when the editor has no terminal to run in.\n";
+         "option or when the editor has no " + platform::terminalWord() + " to run in.\n";
 }
 
 std::string versionText() {

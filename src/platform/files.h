@@ -72,6 +72,13 @@ std::string backupSuffix();
 // as words to follow "make it writable ": "with chmod u+w 'my party.chr'" and the like.
 std::string writableAdvice(const std::string& name);
 
+// The words of the help text that differ from one system to the next: an environment
+// variable as the user's shell writes it ("$NAME", "%NAME%"), what the program runs in
+// ("terminal", "console"), and where the rest is told.
+std::string environmentVariable(const std::string& name);
+std::string terminalWord();
+std::string moreHelp();
+
 // True when nothing at all has the name, not even a link that leads nowhere.
 bool isMissing(const std::string& path);
 

@@ -127,6 +127,23 @@ class UnderWine(Journey):
         self.assertEqual(on_windows, on_linux)
 
 
+class StartedFromAShell(unittest.TestCase):
+    """A shell under Wine gives vantor a console of its own, as any program may: a failure
+    is told, whole and in UTF-8, and the shell has its terminal back at once, with no
+    "Press any key" to eat the next line typed."""
+
+    def test_a_missing_roster_is_told_and_nothing_waits(self):
+        directory = make_sample_directory(MAKE_SAMPLES)
+        run = ProgramRun([wine(), os.path.abspath(EXE), "verloren-Zw\u00f6lf.chr"], directory,
+                         env=WINE_ENV)
+        self.addCleanup(run.stop)
+        status = run.exit_status(timeout=60)
+        shown = "\n".join(run.term.text())
+        self.assertEqual(status, 1, shown)
+        self.assertIn("vantor: Can't access verloren-Zw\u00f6lf.chr: No such file", shown)
+        self.assertNotIn("Press any key", shown)
+
+
 class CommandLine(unittest.TestCase):
     """--list and --export go to standard output byte for byte, LF line ends included."""
 
@@ -146,6 +163,17 @@ class CommandLine(unittest.TestCase):
 
     def test_list_is_the_same_table(self):
         self.assertIn(b"Aldric", self.both("--list", "ROSTER.CHR"))
+
+    def test_help_names_what_a_windows_user_has(self):
+        ran = subprocess.run([wine(), os.path.abspath(EXE), "--help"], stdin=subprocess.DEVNULL,
+                             capture_output=True, timeout=60, env=wine_env())
+        self.assertEqual(ran.returncode, 0, ran.stderr)
+        for told in (b"%SIMPLE_BACKUP_SUFFIX% if set", b"%VANTOR_COLOURS%",
+                     b"leave the mouse to the console", b"More in README.txt.",
+                     b"no console to run in"):
+            self.assertIn(told, ran.stdout)
+        for foreign in (b"man vantor", b"$SIMPLE_BACKUP_SUFFIX", b"$VANTOR_COLOURS"):
+            self.assertNotIn(foreign, ran.stdout)
 
     def test_import_of_a_document_named_outside_ascii(self):
         directory = make_sample_directory(MAKE_SAMPLES)

@@ -611,4 +611,8 @@ void guardUnfinishedSaves() {
 FileCalls& fileCalls() { return calls; }
 void resetFileCalls() { calls = realCalls; }
 
+std::string environmentVariable(const std::string& name) { return "$" + name; }
+std::string terminalWord() { return "terminal"; }
+std::string moreHelp() { return "More in man vantor."; }
+
 } // namespace platform

@@ -216,4 +216,9 @@ void guardUnfinishedSaves() {}
 FileCalls& fileCalls() { return calls; }
 void resetFileCalls() { calls = noCalls; }
 
+// The page's help is the native one's: its terminal is xterm.js.
+std::string environmentVariable(const std::string& name) { return "$" + name; }
+std::string terminalWord() { return "terminal"; }
+std::string moreHelp() { return "More in man vantor."; }
+
 } // namespace platform

@@ -530,4 +530,9 @@ void guardUnfinishedSaves() {}
 FileCalls& fileCalls() { return calls; }
 void resetFileCalls() { calls = realCalls; }
 
+// As cmd writes a variable; the console, not a terminal; README.txt beside vantor.exe.
+std::string environmentVariable(const std::string& name) { return "%" + name + "%"; }
+std::string terminalWord() { return "console"; }
+std::string moreHelp() { return "More in README.txt."; }
+
 } // namespace platform
