@@ -126,6 +126,23 @@ class UnderWine(Journey):
         self.assertLess(differing[0], RECORD_SIZE)
         self.assertEqual(on_windows, on_linux)
 
+    def test_q_quits_from_the_size_notice(self):
+        # Wine's console on a terminal takes its size once, at the start, so the notice is
+        # had by starting small; the changes kept on the way out are the same code's as on
+        # Linux, where a resize under the editor shows them (tests/e2e/resize_e2e_test.py).
+        directory = make_sample_directory(MAKE_SAMPLES)
+        run = ProgramRun([wine(), EXE], directory, env=WINE_ENV, width=70, height=20)
+        self.addCleanup(run.stop)
+        self.tmux = run.term
+        self.wait_for(lambda rows: rows[0].startswith("vantor needs a terminal of at least 80")
+                      and rows[1].strip() == "Q quits", "no notice with its way out", 30)
+        original = run.read("ROSTER.CHR")
+        self.tmux.send("v", pause=0.5)  # any other key is refused
+        self.assertIsNone(run.exit_status(timeout=1))
+        self.tmux.send("q")
+        self.assertEqual(run.exit_status(timeout=30), 0, "\n".join(self.tmux.text()))
+        self.assertEqual(run.read("ROSTER.CHR"), original)
+        self.assertFalse(os.path.exists(run.path("ROSTER.CHR.save")))
 
 class StartedFromAShell(unittest.TestCase):
     """A shell under Wine gives vantor a console of its own, as any program may: a failure

@@ -7,8 +7,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/files.h"
@@ -153,6 +155,8 @@ struct ConsoleBackend::Impl {
   console::MouseTranslator mouse;
   std::deque<screen::KeyPress> queue;
   std::vector<screen::KeyPress> made;
+  std::string (*unsavedName)() = nullptr; // where unsaved changes would be kept; "" for none
+  std::string (*keepUnsaved)() = nullptr;
 
   bool start(std::string& error);
   void stop();
@@ -162,6 +166,7 @@ struct ConsoleBackend::Impl {
   void drawNotice();
   void showCursor();
   void handleResize();
+  void quitSmall();
   bool fillQueue(int timeoutMs);
   void readEvents();
 };
@@ -236,7 +241,8 @@ void ConsoleBackend::Impl::clearAll() {
 
 void ConsoleBackend::Impl::drawNotice() {
   clearAll();
-  const std::vector<std::string> lines = vt::sizeNoticeLines(cols, rows, true);
+  const std::vector<std::string> lines = vt::sizeNoticeLines(
+      cols, rows, true, unsavedName ? vt::sizeNoticeQuitLine(unsavedName()) : std::string());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::wstring text = wideFromUtf8(lines[i]);
     DWORD done = 0;
@@ -314,9 +320,17 @@ void ConsoleBackend::Impl::readEvents() {
     } else if (records[i].EventType == KEY_EVENT) {
       made.clear();
       refused |= console::translateKey(translator, recordOf(records[i].Event.KeyEvent), made) > 0;
-      // While the notice hides the screen a key would act unseen: refused with a beep.
-      if (tooSmall && !made.empty()) refused = true;
-      else queue.insert(queue.end(), made.begin(), made.end());
+      // While the notice hides the screen a key would act unseen: refused with a beep, but
+      // for the way out the notice names.
+      if (tooSmall && !made.empty()) {
+        for (const screen::KeyPress& key : made)
+          if (unsavedName && (key.ch == 'q' || key.ch == 'Q' ||
+                              (key.ch == 0 && key.scan == screen::scan::altX)))
+            quitSmall();
+        refused = true;
+      } else {
+        queue.insert(queue.end(), made.begin(), made.end());
+      }
     } else if (records[i].EventType == MOUSE_EVENT && mouseWanted) {
       made.clear();
       console::translateMouse(mouse, recordOf(records[i].Event.MouseEvent), left, top, made);
@@ -325,6 +339,21 @@ void ConsoleBackend::Impl::readEvents() {
     }
   }
   if (refused) MessageBeep(0xFFFFFFFF);
+}
+
+// Q or Alt-X under the size notice: the program ends here, the editor's screens unseen,
+// with the unsaved changes kept beside the roster as a closing console keeps them, and said
+// where. Where they cannot be kept it stays, and beeps.
+void ConsoleBackend::Impl::quitSmall() {
+  std::string kept;
+  if (!unsavedName().empty()) {
+    kept = keepUnsaved ? keepUnsaved() : std::string();
+    if (kept.empty()) return;
+  }
+  stop();
+  isOpen = false;
+  if (!kept.empty()) std::fprintf(stderr, "vantor: unsaved changes kept in %s\n", kept.c_str());
+  std::exit(0);
 }
 
 // Waits until a key is queued or timeoutMs has passed (never, when negative).
@@ -406,6 +435,11 @@ void ConsoleBackend::beep() {
 }
 
 void ConsoleBackend::refuseMouse() { impl_->mouseWanted = false; }
+
+void ConsoleBackend::setUnsavedWork(std::string (*name)(), std::string (*keep)()) {
+  impl_->unsavedName = name;
+  impl_->keepUnsaved = keep;
+}
 
 bool ConsoleBackend::takeWaitingMouse(screen::MouseReport& report) {
   Impl& c = *impl_;

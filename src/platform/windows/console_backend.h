@@ -23,6 +23,10 @@ public:
   bool monochrome() const override;
   // File names reach the program as UTF-8 (platform/windows/text.h).
   std::string screenText(std::string_view systemText) const override;
+  // The way out of the size notice (Q, Alt-X): `name` says where unsaved changes would be
+  // kept ("" when there are none), `keep` keeps them and gives the file it wrote ("" when
+  // none would take them). Without them the notice takes no key.
+  void setUnsavedWork(std::string (*name)(), std::string (*keep)());
 
 private:
   struct Impl;

@@ -6,6 +6,7 @@
 #include <io.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/windows/console_backend.h"
 #include "platform/windows/text.h"
+#include "roster/roster.h"
 
 namespace {
 
@@ -88,19 +90,31 @@ int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stderr), _O_BINARY);
   std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   std::setvbuf(stderr, nullptr, _IOFBF, 4096);
-  const UINT userCodePage = GetConsoleOutputCP();
+  // Given back however the program ends: Q under the size notice ends it from the backend.
+  static const UINT userCodePage = GetConsoleOutputCP();
   SetConsoleOutputCP(CP_UTF8);
+  std::atexit([] {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (userCodePage != 0) SetConsoleOutputCP(userCodePage);
+  });
   platform::armConsoleEvents();
   platform::setCloseSave([] { (void)editor::saveUnsavedWork(); });
   const bool doubleClicked = consoleMadeForVantor();
   int status = 1;
   if (!(doubleClicked && args.empty() && explainMissingRoster())) {
     platform::ConsoleBackend backend;
+    backend.setUnsavedWork(
+        [] {
+          const roster::Roster& r = roster::roster();
+          if (!r.modified) return std::string();
+          return std::filesystem::path(editor::unsavedWorkName(r.rosterPath, 0)).filename().string();
+        },
+        [] { return editor::saveUnsavedWork(); });
     status = cli::runCommandLine(args, backend);
   }
   std::fflush(stdout);
   std::fflush(stderr);
   if (status != 0 && doubleClicked) waitForKeyPress();
-  if (userCodePage != 0) SetConsoleOutputCP(userCodePage);
   return status;
 }
