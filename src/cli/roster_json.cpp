@@ -645,7 +645,10 @@ std::string slotList(const std::vector<int>& slots) {
     while (j + 1 < slots.size() && slots[j + 1] == slots[j] + 1) ++j;
     if (i > 0) text += ", ";
     text += std::to_string(slots[i]);
-    if (j > i) text += "-" + std::to_string(slots[j]);
+    if (j > i) {
+      text += '-'; // apart: g++ 12 at -O2 takes "-" + a temporary string for an overlap
+      text += std::to_string(slots[j]);
+    }
     i = j + 1;
   }
   return text;

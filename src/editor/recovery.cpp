@@ -98,7 +98,13 @@ void noteUnsavedWork() {
 } // namespace
 
 std::string unsavedWorkName(const std::string& rosterPath, int number) {
-  return rosterPath + ".save" + (number == 0 ? "" : "." + std::to_string(number));
+  // Appended piece by piece: g++ 12 at -O2 takes "." + a temporary string for an overlap.
+  std::string name = rosterPath + ".save";
+  if (number != 0) {
+    name += '.';
+    name += std::to_string(number);
+  }
+  return name;
 }
 
 void offerLeftovers() {

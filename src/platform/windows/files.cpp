@@ -251,7 +251,9 @@ int writeReplacement(const std::string& target, std::span<const uint8_t> bytes,
   std::string temp = directoryOf(target);
   if (temp != "." && temp.back() != '/' && temp.back() != '\\' && temp.back() != ':') temp += '\\';
   if (temp == ".") temp.clear();
-  temp += "." + baseOf(target) + std::string(tempSuffix);
+  temp += '.';
+  temp += baseOf(target);
+  temp += tempSuffix;
   const int fd = calls.makeTemp(temp.data());
   if (fd < 0) return errno;
   noteTemp(temp);
