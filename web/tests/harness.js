@@ -10,7 +10,8 @@ const puppeteer = require("puppeteer-core");
 
 const chromiumPath = process.env.CHROMIUM || "/usr/lib/chromium/chromium";
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css",
-  ".wasm": "application/wasm", ".json": "application/json" };
+  ".wasm": "application/wasm", ".json": "application/json", ".svg": "image/svg+xml",
+  ".png": "image/png", ".webmanifest": "application/manifest+json", ".txt": "text/plain" };
 
 function parseArgs(argv) {
   const args = {};
