@@ -199,7 +199,7 @@ web-run: web
 web-test: web web-test-deps build
 	$(WEB_NODE) node web/tests/browser_test.js --dist $(WEB_DIST) --one-file $(WEB_ONE_FILE) \
 	  --vantor $(BUILD)/vantor --samples $(BUILD)/make-samples \
-	  --junit $(abspath $(WEB_BUILD))/results-browser.xml
+	  --shots $(WEB_BUILD)/screenshots --junit $(abspath $(WEB_BUILD))/results-browser.xml
 
 web-bench: web web-test-deps
 	node web/tests/page_bench.js --dist $(WEB_DIST)

@@ -642,7 +642,9 @@
   // Offline after the first visit (vantor-sw.js), once the page has what it needs. A
   // page opened from a file has no worker.
   if ("serviceWorker" in navigator && /^https?:$/.test(location.protocol))
-    window.addEventListener("load", () => navigator.serviceWorker.register("vantor-sw.js").catch(() => {}));
+    // Asked for a new build at each visit: the browser alone may wait a day.
+    window.addEventListener("load", () => navigator.serviceWorker.register("vantor-sw.js")
+      .then((registration) => registration.update()).catch(() => {}));
 
   // A link to the page with #examples opens them at once.
   if (location.hash === "#examples") window.vantorPage.openExamples();
