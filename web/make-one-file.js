@@ -24,6 +24,7 @@ const replaceOnce = (pattern, by) => {
 };
 replaceOnce(/(<link rel="preload"[^>]*>\n)+/, "");
 replaceOnce(/<link rel="manifest"[^>]*>\n/, "");
+replaceOnce(/<script id="early-compile">[^]*?<\/script>\n/, "");
 for (const css of ["xterm.css", "vantor.css"])
   replaceOnce(new RegExp(`<link rel="stylesheet" href="${css}">`), `<style>\n${inline(read(css).toString("utf8"))}</style>`);
 replaceOnce(/<script src="xterm.js"><\/script>/,

@@ -240,9 +240,10 @@
     write(bytes) {
       const keyAt = timing.lastKeyAt;
       timing.lastKeyAt = null;
+      timing.lastBytes = bytes; // for the bench's bare page, which writes the same
       term.write(bytes, () => {
         const now = performance.now();
-        if (timing.firstFrame === null) timing.firstFrame = now;
+        if (timing.firstFrame === null) { timing.firstFrame = now; timing.firstBytes = bytes; }
         else if (keyAt !== null) timing.keyToFrame.push(now - keyAt);
       });
     },
@@ -286,7 +287,7 @@
   // instantiates it afresh. A host that serves .wasm under another type gets it compiled
   // from its bytes instead.
   const compiled = inlined ? WebAssembly.compile(inlinedBytes("vantor.wasm"))
-    : WebAssembly.compileStreaming(fetch("vantor.wasm"))
+    : (window.vantorCompiled || WebAssembly.compileStreaming(fetch("vantor.wasm")))
       .catch(() => fetch("vantor.wasm").then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
   function instantiateWasm(imports, done) {
     compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
