@@ -580,9 +580,10 @@ test("Export JSON downloads the roster's JSON; Import JSON loads into the runnin
     const file = path.join(native.dir, "changed.json");
     fs.writeFileSync(file, json.toString("utf8").replace("Aldric", "Aldwin"));
     const importFile = async (name) => {
+      await page.$eval("#status", (e) => { e.textContent = ""; });
       const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#import-json-label span")]);
       await chooser.accept([name]);
-      await h.waitFor(async () => /Import/.test(await page.$eval("#status", (e) => e.textContent)), "the import's message");
+      await h.waitFor(async () => (await page.$eval("#status", (e) => e.textContent)) !== "", "the import's message");
     };
     // On the sheet the import waits for the main screen, and nothing changes.
     await type(page, "v");
