@@ -161,7 +161,7 @@ WEB_NODE = NODE_PATH=/usr/share/nodejs
 WEB_PAGE = web/index.html web/vantor.css web/vantor-page.js web/vantor.webmanifest web/vantor-icon.svg
 WEB_SITE_FILES = $(WEB_PAGE) $(WEB_BUILD)/vantor.js $(WEB_BUILD)/vantor.wasm
 
-.PHONY: web-deps web-test-deps web web-run web-test web-bench
+.PHONY: web-deps web-test-deps web web-run web-test web-bench web-firefox
 RESULTS += $(abspath $(WEB_BUILD))/results-browser.xml
 
 web-deps:
@@ -203,3 +203,9 @@ web-test: web web-test-deps build
 
 web-bench: web web-test-deps
 	node web/tests/page_bench.js --dist $(WEB_DIST)
+
+# The files route in Debian's Firefox ESR, headed under Xvfb (not part of `make test`:
+# Firefox is a large install that only this check needs).
+web-firefox: web
+	@sh scripts/install-deps.sh web-firefox
+	$(WEB_NODE) node web/tests/firefox_check.js --dist $(WEB_DIST) --shots $(WEB_BUILD)/screenshots

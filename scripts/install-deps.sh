@@ -17,6 +17,8 @@
 #   install-deps.sh web-test its browser tests (`make web-test`, part of `make test`) and
 #                           `make web-bench`: Debian's Chromium, tmux for the native binary
 #                           beside it, Xvfb for the tests that need a real window
+#   install-deps.sh web-firefox Debian's Firefox ESR, to try the page's files route in a
+#                           browser without folder access (web/tests/firefox_check.js)
 #   install-deps.sh windows vantor.exe cross-built (`make windows`) and tested under Wine:
 #                           MinGW-w64 with posix threads, GoogleTest's sources, Wine, tmux
 # Without an argument: build and test.
@@ -27,6 +29,7 @@ test="clang libclang-rt-dev llvm lld libgtest-dev tmux python3 groff-base git
 deb="dpkg-dev file lintian"
 web="emscripten"
 web_test="chromium tmux xvfb"
+web_firefox="firefox-esr xvfb"
 windows="g++-mingw-w64-x86-64-posix googletest wine wine64 tmux python3"
 
 [ $# -eq 0 ] && set -- build test
@@ -36,9 +39,10 @@ for group in "$@"; do
     build) packages="$packages $build" ;;
     test) packages="$packages $build $test" ;;
     deb) packages="$packages $build $deb" ;;
-    web | web-test)
+    web | web-test | web-firefox)
       packages="$packages $web"
       [ "$group" = web-test ] && packages="$packages $web_test"
+      [ "$group" = web-firefox ] && packages="$packages $web_firefox"
       for tool in node npm; do
         command -v $tool >/dev/null 2>&1 || {
           echo "install-deps.sh web: $tool is missing (Node.js 18 or newer, with npm)" >&2
@@ -46,7 +50,7 @@ for group in "$@"; do
         }
       done ;;
     windows) packages="$packages $build $windows" ;;
-    *) echo "usage: install-deps.sh [build | test | deb | web | web-test | windows]..." >&2; exit 2 ;;
+    *) echo "usage: install-deps.sh [build | test | deb | web | web-test | web-firefox | windows]..." >&2; exit 2 ;;
   esac
 done
 

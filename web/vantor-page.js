@@ -225,7 +225,7 @@
     if (!downloadExplained) {
       downloadExplained = true;
       status(`Saved as a download: put the downloaded ${name} in place of the one in your game folder ` +
-        `(the browser may have named it ${name.replace(/(\.[^.]*)?$/, "(1)$1")}); the game reads only that one.`);
+        `(rename it if the browser called it ${name.replace(/(\.[^.]*)?$/, "(1)$1")}): the game reads only that one.`);
     } else {
       status(`Saved: ${name} downloaded again.`);
     }

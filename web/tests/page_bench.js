@@ -81,7 +81,10 @@ async function measure(browser, url, { keys, waitText }) {
     }
     await context.close();
   }
-  return { firstFrame: median(firstFrames), firstFrames, key: keyTimes.length ? median(keyTimes) : NaN, keys: keyTimes.length, sent, first, last };
+  // A key's time is the mean: the browser's clock steps by 0.1 ms, finer than a median of
+  // such steps can tell.
+  const mean = keyTimes.reduce((t, x) => t + x, 0) / keyTimes.length;
+  return { firstFrame: median(firstFrames), firstFrames, key: keyTimes.length ? mean : NaN, keys: keyTimes.length, sent, first, last };
 }
 
 function bytesOf(root, names) {
@@ -128,7 +131,7 @@ function bytesOf(root, names) {
 
   const kb = (n) => (n / 1024).toFixed(1);
   console.log("browser edition against a bare xterm.js page writing the same bytes (Chromium, 127.0.0.1)");
-  console.log(`first frame: ${rows[0].page.first.length} bytes; ${loads} cold loads each, medians; ${keyCount} keys (PgDn, PgUp)`);
+  console.log(`first frame: ${rows[0].page.first.length} bytes; first frames the median of ${loads} cold loads, keys the mean of ${keyCount} (PgDn, PgUp)`);
   for (const f of size.files) console.log(`  ${f.name.padEnd(22)} ${kb(f.raw).padStart(7)} KB  gzip ${kb(f.gzip).padStart(6)} KB`);
   const table = [["measure", "vantor", "bare xterm.js", "ratio", "goal", ""]];
   const verdict = (ok) => (ok ? "met" : "NOT MET");
