@@ -16,7 +16,8 @@
 #                           web/package-lock.json)
 #   install-deps.sh web-test its browser tests (`make web-test`, part of `make test`) and
 #                           `make web-bench`: Debian's Chromium, tmux for the native binary
-#                           beside it, Xvfb for the tests that need a real window
+#                           beside it, Xvfb and xdotool for the tests that need a real
+#                           window (the browser's own zoom)
 #   install-deps.sh web-firefox Debian's Firefox ESR, to try the page's files route in a
 #                           browser without folder access (web/tests/firefox_check.js)
 #   install-deps.sh windows vantor.exe cross-built (`make windows`) and tested under Wine:
@@ -28,7 +29,7 @@ test="clang libclang-rt-dev llvm lld libgtest-dev tmux python3 groff-base git
   ncurses-term kitty-terminfo foot-terminfo xterm xvfb xdotool fonts-dejavu-core imagemagick"
 deb="dpkg-dev file lintian"
 web="emscripten"
-web_test="chromium tmux xvfb"
+web_test="chromium tmux xvfb xdotool"
 web_firefox="firefox-esr xvfb"
 windows="g++-mingw-w64-x86-64-posix googletest wine wine64 tmux python3"
 

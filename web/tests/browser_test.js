@@ -795,15 +795,49 @@ test("the screen stays put: no browser menu on it, a long message moves nothing,
     };
     const at100 = await zoomed(1);
     const at200 = await zoomed(2);
-    await page.screenshot({ path: path.join(shots, "zoom-200.png") });
     const at50 = await zoomed(0.5);
-    await page.screenshot({ path: path.join(shots, "zoom-50.png") });
     const shown = (b) => b.width * b.ratio;
     assert.ok(shown(at200) > 1.7 * shown(at100), `200 %: ${shown(at200)} device pixels against ${shown(at100)}`);
     assert.ok(shown(at50) < 0.6 * shown(at100), `50 %: ${shown(at50)} device pixels against ${shown(at100)}`);
     assert.ok(at100.width <= 1100, "the screen is wider than the window");
   } finally {
     await page.close();
+  }
+});
+
+test("a real zoom in a headed Chromium under Xvfb: Ctrl-plus to 200 % makes the screen larger, Ctrl-minus to 50 % smaller", async () => {
+  const display = await h.xvfb();
+  const headed = await h.launch({ display: display.display, options: { defaultViewport: null } });
+  const env = { ...process.env, DISPLAY: display.display };
+  try {
+    const page = (await headed.pages())[0] || (await headed.newPage());
+    await page.goto(site.url + "#examples");
+    await h.waitForText(page, "ROSTER.CHR");
+    await settle(page);
+    await h.sleep(500);
+    const at100 = await screenBox(page);
+    // Chromium's steps: 110, 125, 150, 175, 200 % and 90, 80, 75, 67, 50 %.
+    const zoomTo = async (key, ratio) => {
+      for (let i = 0; i < 5; i++) execFileSync("xdotool", ["key", key], { env });
+      await h.waitFor(async () => (await screenBox(page)).ratio === ratio, `the zoom to ${ratio * 100} %`, 10000);
+      await h.sleep(800); // the fitting's frames
+      return screenBox(page);
+    };
+    const shown = (b) => b.width * b.ratio;
+    const at200 = await zoomTo("ctrl+plus", 2);
+    await page.screenshot({ path: path.join(shots, "zoom-200.png") });
+    assert.ok(shown(at200) > 1.5 * shown(at100), `200 %: ${shown(at200)} device pixels against ${shown(at100)}`);
+    execFileSync("xdotool", ["key", "ctrl+0"], { env });
+    const at50 = await zoomTo("ctrl+minus", 0.5);
+    await page.screenshot({ path: path.join(shots, "zoom-50.png") });
+    assert.ok(shown(at50) < 0.7 * shown(at100), `50 %: ${shown(at50)} device pixels against ${shown(at100)}`);
+    // Still the editor at 50 %: a click on the blank work area, then a key.
+    await clickCell(page, 5, 20);
+    await type(page, "v");
+    await h.waitForText(page, "Name: Aldric");
+  } finally {
+    await headed.close();
+    display.stop();
   }
 });
 
