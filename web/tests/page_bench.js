@@ -50,7 +50,7 @@ async function measure(browser, url, { keys, waitText }) {
     await h.waitFor(() => page.evaluate(() => window.vantorPage && window.vantorPage.timing.firstFrame !== null),
       "the first frame", 20000);
     // What the page fetched for its first frame, before the service worker's own copies.
-    const fetched = url.sent.map((s) => s.name);
+    const fetched = url.sent.map((s) => (s.name === "/index.html" ? "/" : s.name));
     firstFrames.push(await page.evaluate(() => window.vantorPage.timing.firstFrame));
     if (i === 0) {
       sent = fetched;
