@@ -84,7 +84,7 @@
 
   // The right button is the editor's (Esc, as in a terminal), and Shift-F10 the title
   // screen: neither opens the browser's menu over the screen.
-  $("screen").addEventListener("contextmenu", (event) => event.preventDefault());
+  term.element.addEventListener("contextmenu", (event) => event.preventDefault());
 
   // Keys the editor uses that the browser would otherwise act on itself (help, find,
   // reload, the menu bar, undo in the page), kept while the screen has the focus.
@@ -652,8 +652,9 @@
   else if (window.showDirectoryPicker) status("Open your game folder, drop it here, or try the examples.");
   else status("This browser opens files, not folders: Open files (ROSTER.CHR and the *.ITM files), or try the examples.");
 
-  // ---- the key bar: where the only pointer is a finger and no key has been pressed, the
-  // keys the editor needs that a touch keyboard lacks, sent as the keyboard sends them.
+  // ---- the key bar: where the only pointer is a finger, the keys the editor needs that a
+  // touch keyboard lacks, sent as the keyboard sends them. It goes at the first of those
+  // keys that comes from a real keyboard.
   const keySequences = { Escape: "\x1b", Enter: "\r", F1: "\x1bOP", F2: "\x1bOQ", F3: "\x1bOR",
     PageUp: "\x1b[5~", PageDown: "\x1b[6~", Insert: "\x1b[2~", Delete: "\x1b[3~", y: "y", n: "n" };
   const touchOnly = matchMedia("(pointer: coarse)").matches && !matchMedia("(any-pointer: fine)").matches;
@@ -668,6 +669,7 @@
     });
   }
   window.addEventListener("keydown", (event) => {
-    if (!keyBar.hidden && event.isTrusted && !/^(Unidentified|Process)$/.test(event.key)) keyBar.hidden = true;
+    if (!keyBar.hidden && event.isTrusted && /^(F\d+|Escape|Page(Up|Down)|Insert|Delete|Arrow\w+)$/.test(event.key))
+      keyBar.hidden = true;
   }, { capture: true });
 })();

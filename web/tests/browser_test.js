@@ -996,6 +996,11 @@ test("the key bar: on a touch screen without a keyboard, its keys reach the edit
     await tap("Esc");
     await tap("F2");
     await h.waitFor(() => page.evaluate(() => window.vantorPage.downloads.length === 1), "F2's save");
+    // Letters from a touch keyboard keep the bar; a key only a real keyboard has ends it.
+    await page.keyboard.press("x");
+    assert.ok(await page.$eval("#keys", (e) => !e.hidden), "a letter took the key bar away");
+    await page.keyboard.press("F1");
+    assert.ok(await page.$eval("#keys", (e) => e.hidden), "a real keyboard's F1 left the key bar");
   } finally {
     await page.close();
   }
