@@ -698,10 +698,24 @@ test("Try the examples opens the bundled samples; a save downloads them; Alt-X e
     await settle(page);
     await type(page, "v");
     await h.waitForText(page, "Name: Aldric");
+    // Import JSON on the examples: into the editor, nothing downloaded until F2.
+    await type(page, "Escape");
+    const exported = await page.evaluate(async () => Array.from((await window.vantorPage.runCommand(["--export", "ROSTER.CHR"])).out));
+    const json = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "vantor-web-json-")), "renamed.json");
+    fs.writeFileSync(json, Buffer.from(exported).toString("utf8").replace("Aldric", "Aldwin"));
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#import-json-label span")]);
+    await chooser.accept([json]);
+    await h.waitFor(async () => /^Imported renamed\.json/.test(await page.$eval("#status", (e) => e.textContent)), "the import");
+    assert.deepStrictEqual(await page.evaluate(() => window.vantorPage.downloads), [], "the import downloaded a roster");
+    await type(page, "v");
+    await h.waitForText(page, "Name: Aldwin");
+    fs.rmSync(path.dirname(json), { recursive: true, force: true });
     await type(page, "Escape", "F2");
     await h.waitFor(() => page.evaluate(() => window.vantorPage.downloads.length > 0), "the download");
     const downloads = await page.evaluate(() => window.vantorPage.downloads);
     assert.deepStrictEqual(downloads.map((d) => d.name), ["ROSTER.CHR"]);
+    assert.ok(Buffer.from(downloads[0].bytes).includes(Buffer.from("ALDWIN")) || Buffer.from(downloads[0].bytes).includes(Buffer.from("Aldwin")),
+      "the download is not the imported roster");
     // Alt-X: saved, so the editor ends without a question, and the page says so.
     await press(page, "M-x");
     await h.waitFor(() => page.evaluate(() => !window.vantorPage.running()), "the editor's end");
@@ -1022,6 +1036,15 @@ test("offline: after the first visit the page opens with the server gone; a new 
     const page = await context.newPage();
     await page.goto(own.url);
     await page.evaluate(() => navigator.serviceWorker.ready);
+    // What Chromium asks of a page before it offers to install it; but for the test's own
+    // browser context, which counts as a private window.
+    const cdp = await page.createCDPSession();
+    const notInstallable = async () => (await cdp.send("Page.getInstallabilityErrors")).installabilityErrors
+      .filter((e) => e.errorId !== "in-incognito");
+    await h.waitFor(async () => (await notInstallable()).length === 0,
+      "an installable page", 10000).catch(async (e) => {
+      throw new Error(`${e.message}: ${JSON.stringify(await notInstallable())}`);
+    });
     await h.waitFor(() => page.evaluate(() => !!navigator.serviceWorker.controller) .then((c) => c || page.reload().then(() => false)),
       "the worker in charge", 20000);
     // A new build: another worker, another page.
