@@ -158,8 +158,10 @@ WEB_DIST ?= dist/web
 WEB_ONE_FILE ?= dist/vantor.html
 WEB_PORT ?= 8024
 WEB_NODE = NODE_PATH=/usr/share/nodejs
-WEB_PAGE = web/index.html web/vantor.css web/vantor-page.js web/vantor.webmanifest web/vantor-icon.svg
-WEB_SITE_FILES = $(WEB_PAGE) $(WEB_BUILD)/vantor.js $(WEB_BUILD)/vantor.wasm
+WEB_XTERM = web/node_modules/@xterm/xterm
+# Copied as they are, and minified (web/minify.js: the scripts by terser, the styles).
+WEB_SITE_FILES = web/index.html web/vantor.webmanifest web/vantor-icon.svg $(WEB_BUILD)/vantor.wasm $(WEB_XTERM)/lib/xterm.js
+WEB_MINIFIED = web/vantor-page.js web/vantor.css $(WEB_BUILD)/vantor.js $(WEB_XTERM)/css/xterm.css
 
 .PHONY: web-deps web-test-deps web web-run web-test web-bench web-firefox
 RESULTS += $(abspath $(WEB_BUILD))/results-browser.xml
@@ -183,7 +185,7 @@ web: web-deps $(WEB_BUILD)/build.ninja
 	$(WEB_NODE) cmake --build $(WEB_BUILD) -j $(JOBS)
 	rm -rf $(WEB_DIST) && mkdir -p $(WEB_DIST)/examples
 	cp $(WEB_SITE_FILES) $(WEB_DIST)/
-	cp web/node_modules/@xterm/xterm/lib/xterm.js web/node_modules/@xterm/xterm/css/xterm.css $(WEB_DIST)/
+	node web/minify.js $(WEB_DIST) $(WEB_MINIFIED)
 	cp web/README.txt $(WEB_DIST)/README.txt && cp LICENSE $(WEB_DIST)/LICENSE.txt
 	node $(WEB_BUILD)/make-samples.js $(WEB_DIST)/examples
 	node web/make-icons.js $(WEB_DIST)
