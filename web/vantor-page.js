@@ -35,37 +35,44 @@
     brightCyan: "#55ffff", brightWhite: "#ffffff",
     background: "#000000", foreground: "#aaaaaa", cursor: "#aaaaaa", cursorAccent: "#000000",
   };
-  const fontFamily = '"DejaVu Sans Mono", "Cascadia Mono", Consolas, Menlo, monospace';
-  const term = new Terminal({
-    cols: 80, rows: 25, fontFamily, fontSize: 16, lineHeight: 1, letterSpacing: 0,
-    fontWeightBold: "normal", theme: pcColours, cursorStyle: "underline", cursorBlink: true,
-    scrollback: 0, allowProposedApi: false, drawBoldTextInBrightColors: false,
-  });
-  term.open($("screen"));
-
   // The biggest whole font size at which 80 x 25 cells fit the space under the bar as it
   // was at the zoom the page opened with: a first guess from the font's advance, then
   // scaled by the screen as xterm.js rendered it (a frame later) until it fits. Zooming
   // changes the window's size in CSS pixels and the pixel ratio together, so the space is
   // taken at the opening zoom (the CSS size times the zoom), and the font in CSS pixels
   // then grows with a zoom in and shrinks with a zoom out as any page's text does; what no
-  // longer fits scrolls. Again whenever the window or the zoom changes.
+  // longer fits scrolls. Again whenever the window or the zoom changes. The terminal is
+  // made at the first guess, so that it is not laid out twice before its first frame.
+  const fontFamily = '"DejaVu Sans Mono", "Cascadia Mono", Consolas, Menlo, monospace';
   const openingRatio = window.devicePixelRatio || 1;
   const zoom = () => (window.devicePixelRatio || 1) / openingRatio;
   const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+  let cellWidth = 0; // of the font at 1 px: measured once, a zoom scales it with the rest
+  function firstGuess() {
+    if (!cellWidth) {
+      const probe = document.createElement("span");
+      probe.style.cssText = `position:absolute;visibility:hidden;white-space:pre;font:100px ${fontFamily}`;
+      probe.textContent = "M".repeat(80);
+      document.body.appendChild(probe);
+      cellWidth = probe.getBoundingClientRect().width / 80 / 100;
+      probe.remove();
+    }
+    const z = zoom(), box = $("screen");
+    const area = { width: box.clientWidth * z, height: box.clientHeight * z };
+    return { area, size: Math.floor(Math.min(area.width / (80 * cellWidth), area.height / (25 * 1.15))) };
+  }
+  const term = new Terminal({
+    cols: 80, rows: 25, fontFamily, fontSize: Math.max(6, firstGuess().size), lineHeight: 1, letterSpacing: 0,
+    fontWeightBold: "normal", theme: pcColours, cursorStyle: "underline", cursorBlink: true,
+    scrollback: 0, allowProposedApi: false, drawBoldTextInBrightColors: false,
+  });
+  term.open($("screen"));
+
   let fitting = false, fitAgain = false;
   async function fitFont() {
     if (fitting) { fitAgain = true; return; }
     fitting = true;
-    const probe = document.createElement("span");
-    probe.style.cssText = `position:absolute;visibility:hidden;white-space:pre;font:100px ${fontFamily}`;
-    probe.textContent = "M".repeat(80);
-    document.body.appendChild(probe);
-    const cellWidth = probe.getBoundingClientRect().width / 80 / 100;
-    probe.remove();
-    const z = zoom(), box = $("screen");
-    const area = { width: box.clientWidth * z, height: box.clientHeight * z };
-    let size = Math.floor(Math.min(area.width / (80 * cellWidth), area.height / (25 * 1.15)));
+    let { area, size } = firstGuess();
     const shown = term.element.querySelector(".xterm-screen");
     for (let tries = 0; tries < 6; tries++) {
       term.options.fontSize = Math.max(6, size);
@@ -78,7 +85,7 @@
     fitting = false;
     if (fitAgain) { fitAgain = false; fitFont(); }
   }
-  fitFont();
+  // Its first call comes with the observer's first report, after the first layout.
   new ResizeObserver(() => fitFont()).observe($("screen"));
   window.addEventListener("resize", () => fitFont());
 
@@ -245,6 +252,7 @@
         const now = performance.now();
         if (timing.firstFrame === null) { timing.firstFrame = now; timing.firstBytes = bytes; }
         else if (keyAt !== null) timing.keyToFrame.push(now - keyAt);
+        if (focusAfterFrame) { focusAfterFrame = false; term.focus(); }
       });
     },
     // A flash of the screen's edge rather than a sound a page may not play unasked.
@@ -267,6 +275,10 @@
   // ---- running the program ------------------------------------------------------------
 
   let editorRunning = false;
+  let termWritten = false; // by an editor before
+  // The keyboard goes to the screen with the editor's first frame: a focus lays the page
+  // out, which would hold that frame back.
+  let focusAfterFrame = false;
   let editor = null; // the running instance
   let rosterName = null;
 
@@ -316,8 +328,9 @@
     rosterName = name;
     pieces.length = 0;
     setRunning(true);
-    term.reset();
-    term.focus();
+    if (termWritten) term.reset(); // a fresh terminal has nothing to clear
+    termWritten = true;
+    focusAfterFrame = true;
     const args = $("backup").checked ? ["-b", name] : [name];
     status(`${folder.name}: ${name}`);
     const errors = [];
@@ -580,7 +593,10 @@
 
   async function examplesFolder() {
     const names = ["ROSTER.CHR", "WEAPONS.ITM", "ARMOUR.ITM"];
-    const bodies = await Promise.all(names.map((n) => fetchBytes(`examples/${n}`)));
+    // A link with #examples had them fetched as the page began (index.html), once.
+    const early = window.vantorExamples;
+    window.vantorExamples = null;
+    const bodies = await ((early && early.catch(() => null)) || Promise.all(names.map((n) => fetchBytes(`examples/${n}`))));
     const files = new Map(names.map((n, i) => [n, { bytes: new Uint8Array(bodies[i]), lastModified: Date.now() }]));
     return new MemoryFolder("examples", files);
   }
