@@ -168,16 +168,21 @@ clean:
 
 # ---- The browser edition (src/platform/web/, web/, docs/WEB.md) ----------------------
 # `make web` builds the static site in dist/web/ with Debian's emscripten and the page's
-# npm packages (web/package-lock.json); `make web-run` serves it on 127.0.0.1;
-# `make web-test` runs the browser tests in Debian's headless Chromium (part of `make
-# test`); `make web-bench` measures the page (part of `make bench`).
+# npm packages (web/package-lock.json), and the same page as one file, dist/vantor.html,
+# to open from disk; `make web-run` serves the site on 127.0.0.1; `make web-test` runs
+# the browser tests in Debian's Chromium, headless and under Xvfb (part of `make test`);
+# `make web-bench` measures the page beside a bare xterm.js page (part of `make bench`).
 WEB_BUILD ?= build-web
 WEB_DIST ?= dist/web
+WEB_ONE_FILE ?= dist/vantor.html
 WEB_PORT ?= 8024
 WEB_NODE = NODE_PATH=/usr/share/nodejs
-WEB_PAGE = web/index.html web/vantor.css web/vantor-page.js
+WEB_XTERM = web/node_modules/@xterm/xterm
+# Copied as they are, and minified (web/minify.js: the scripts by terser, the styles).
+WEB_SITE_FILES = web/index.html web/vantor.webmanifest web/vantor-icon.svg $(WEB_BUILD)/vantor.wasm $(WEB_XTERM)/lib/xterm.js
+WEB_MINIFIED = web/vantor-page.js web/vantor.css $(WEB_BUILD)/vantor.js $(WEB_XTERM)/css/xterm.css
 
-.PHONY: web-deps web web-run web-test web-bench
+.PHONY: web-deps web-test-deps web web-run web-test web-bench web-firefox
 RESULTS += $(abspath $(WEB_BUILD))/results-browser.xml
 
 web-deps:
@@ -185,25 +190,43 @@ web-deps:
 	@test -d web/node_modules/@xterm/xterm -a web/node_modules/.package-lock.json -nt web/package-lock.json || \
 	  (cd web && npm ci --no-audit --no-fund)
 
-$(WEB_BUILD)/build.ninja:
-	$(WEB_NODE) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOR_PLATFORM=web
+web-test-deps: web-deps
+	@sh scripts/install-deps.sh web-test
 
+# The wasm is built for size: -Os makes it a quarter smaller than -O3, no slower to its
+# first frame.
+$(WEB_BUILD)/build.ninja:
+	$(WEB_NODE) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DVANTOR_PLATFORM=web
+
+# The service worker's build line names the site's files by their hash, so that a new
+# build is a new worker, which the browser installs and which fetches the new files.
 web: web-deps $(WEB_BUILD)/build.ninja
 	$(WEB_NODE) cmake --build $(WEB_BUILD) -j $(JOBS)
 	rm -rf $(WEB_DIST) && mkdir -p $(WEB_DIST)/examples
-	cp $(WEB_PAGE) $(WEB_BUILD)/vantor.js $(WEB_BUILD)/vantor.wasm $(WEB_DIST)/
-	cp web/node_modules/@xterm/xterm/lib/xterm.js web/node_modules/@xterm/xterm/css/xterm.css $(WEB_DIST)/
-	cp README.md $(WEB_DIST)/README.txt && cp LICENSE $(WEB_DIST)/LICENSE.txt
+	cp $(WEB_SITE_FILES) $(WEB_DIST)/
+	node web/minify.js $(WEB_DIST) $(WEB_MINIFIED)
+	cp web/README.txt $(WEB_DIST)/README.txt && cp LICENSE $(WEB_DIST)/LICENSE.txt
 	node $(WEB_BUILD)/make-samples.js $(WEB_DIST)/examples
+	node web/make-icons.js $(WEB_DIST)
+	sed "s/^const build = .*/const build = \"$$(cd $(WEB_DIST) && find . -type f | LC_ALL=C sort | xargs cat | sha256sum | cut -c1-16)\";/" \
+	  web/vantor-sw.js > $(WEB_DIST)/vantor-sw.js
+	node web/make-one-file.js $(WEB_DIST) $(WEB_ONE_FILE)
 
 web-run: web
 	@echo "vantor in the browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl-C ends)"
 	cd $(WEB_DIST) && /usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
 # The native build's binary is what the page's screens and saves are compared with.
-web-test: web build
-	$(WEB_NODE) node web/tests/browser_test.js --dist $(WEB_DIST) --vantor $(BUILD)/vantor \
-	  --samples $(BUILD)/make-samples --junit $(abspath $(WEB_BUILD))/results-browser.xml
+web-test: web web-test-deps build
+	$(WEB_NODE) node web/tests/browser_test.js --dist $(WEB_DIST) --one-file $(WEB_ONE_FILE) \
+	  --vantor $(BUILD)/vantor --samples $(BUILD)/make-samples \
+	  --shots $(WEB_BUILD)/screenshots --junit $(abspath $(WEB_BUILD))/results-browser.xml
 
-web-bench: web
+web-bench: web web-test-deps
 	node web/tests/page_bench.js --dist $(WEB_DIST)
+
+# The files route in Debian's Firefox ESR, headed under Xvfb (not part of `make test`:
+# Firefox is a large install that only this check needs).
+web-firefox: web
+	@sh scripts/install-deps.sh web-firefox
+	$(WEB_NODE) node web/tests/firefox_check.js --dist $(WEB_DIST) --shots $(WEB_BUILD)/screenshots

@@ -11,9 +11,15 @@
 #                           ImageMagick's import, for
 #                           the colours as a real terminal shows them
 #   install-deps.sh deb     the Debian package (`make deb`) and its check
-#   install-deps.sh web     the browser edition (`make web`) and its browser tests: emscripten,
-#                           Debian's Chromium; node and npm must be there already (the
-#                           page's own packages come from npm through web/package-lock.json)
+#   install-deps.sh web     the browser edition (`make web`): emscripten; node and npm must
+#                           be there already (the page's own packages come from npm through
+#                           web/package-lock.json)
+#   install-deps.sh web-test its browser tests (`make web-test`, part of `make test`) and
+#                           `make web-bench`: Debian's Chromium, tmux for the native binary
+#                           beside it, Xvfb and xdotool for the tests that need a real
+#                           window (the browser's own zoom)
+#   install-deps.sh web-firefox Debian's Firefox ESR, to try the page's files route in a
+#                           browser without folder access (web/tests/firefox_check.js)
 #   install-deps.sh windows vantor.exe cross-built (`make windows`) and tested under Wine:
 #                           MinGW-w64 with posix threads, GoogleTest's sources, Wine, tmux,
 #                           icoutils (the test that reads the program's icon and version)
@@ -23,7 +29,9 @@ build="make g++ cmake ninja-build libncurses-dev nlohmann-json3-dev"
 test="clang libclang-rt-dev llvm lld libgtest-dev tmux python3 groff-base git
   ncurses-term kitty-terminfo foot-terminfo xterm kitty libgl1-mesa-dri xvfb xdotool fonts-dejavu-core imagemagick"
 deb="dpkg-dev file lintian"
-web="emscripten chromium tmux"
+web="emscripten"
+web_test="chromium tmux xvfb xdotool"
+web_firefox="firefox-esr xvfb"
 windows="g++-mingw-w64-x86-64-posix googletest wine wine64 tmux python3 icoutils"
 
 [ $# -eq 0 ] && set -- build test
@@ -33,8 +41,10 @@ for group in "$@"; do
     build) packages="$packages $build" ;;
     test) packages="$packages $build $test" ;;
     deb) packages="$packages $build $deb" ;;
-    web)
+    web | web-test | web-firefox)
       packages="$packages $web"
+      [ "$group" = web-test ] && packages="$packages $web_test"
+      [ "$group" = web-firefox ] && packages="$packages $web_firefox"
       for tool in node npm; do
         command -v $tool >/dev/null 2>&1 || {
           echo "install-deps.sh web: $tool is missing (Node.js 18 or newer, with npm)" >&2
@@ -42,7 +52,7 @@ for group in "$@"; do
         }
       done ;;
     windows) packages="$packages $build $windows" ;;
-    *) echo "usage: install-deps.sh [build | test | deb | web | windows]..." >&2; exit 2 ;;
+    *) echo "usage: install-deps.sh [build | test | deb | web | web-test | web-firefox | windows]..." >&2; exit 2 ;;
   esac
 done
 

@@ -11,6 +11,19 @@
   const rosterPattern = /\.chr$/i;
   const gameFilePattern = /\.(chr|itm)$/i;
 
+  // The page as one file (dist/vantor.html) carries what it would fetch from its server.
+  const inlined = window.vantorInlined || null;
+  const inlinedBytes = (name) => Uint8Array.from(atob(inlined[name]), (c) => c.charCodeAt(0));
+  const fetchBytes = (name) => (inlined ? Promise.resolve(inlinedBytes(name))
+    : fetch(name).then((r) => {
+      if (!r.ok) throw new Error(`${name}: ${r.status} ${r.statusText}`);
+      return r.arrayBuffer();
+    }).then((b) => new Uint8Array(b)));
+  if (inlined) {
+    const readme = document.querySelector('#bar a[href="README.txt"]');
+    readme.href = URL.createObjectURL(new Blob([inlinedBytes("README.txt")], { type: "text/plain;charset=utf-8" }));
+  }
+
   // ---- the terminal -------------------------------------------------------------------
 
   // The PC's sixteen colours, in the order terminals number them.
@@ -22,30 +35,44 @@
     brightCyan: "#55ffff", brightWhite: "#ffffff",
     background: "#000000", foreground: "#aaaaaa", cursor: "#aaaaaa", cursorAccent: "#000000",
   };
+  // The biggest whole font size at which 80 x 25 cells fit the space under the bar as it
+  // was at the zoom the page opened with: a first guess from the font's advance, then
+  // scaled by the screen as xterm.js rendered it (a frame later) until it fits. Zooming
+  // changes the window's size in CSS pixels and the pixel ratio together, so the space is
+  // taken at the opening zoom (the CSS size times the zoom), and the font in CSS pixels
+  // then grows with a zoom in and shrinks with a zoom out as any page's text does; what no
+  // longer fits scrolls. Again whenever the window or the zoom changes. The terminal is
+  // made at the first guess, so that it is not laid out twice before its first frame.
   const fontFamily = '"DejaVu Sans Mono", "Cascadia Mono", Consolas, Menlo, monospace';
+  const openingRatio = window.devicePixelRatio || 1;
+  const zoom = () => (window.devicePixelRatio || 1) / openingRatio;
+  const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+  let cellWidth = 0; // of the font at 1 px: measured once, a zoom scales it with the rest
+  function firstGuess() {
+    if (!cellWidth) {
+      const probe = document.createElement("span");
+      probe.style.cssText = `position:absolute;visibility:hidden;white-space:pre;font:100px ${fontFamily}`;
+      probe.textContent = "M".repeat(80);
+      document.body.appendChild(probe);
+      cellWidth = probe.getBoundingClientRect().width / 80 / 100;
+      probe.remove();
+    }
+    const z = zoom(), box = $("screen");
+    const area = { width: box.clientWidth * z, height: box.clientHeight * z };
+    return { area, size: Math.floor(Math.min(area.width / (80 * cellWidth), area.height / (25 * 1.15))) };
+  }
   const term = new Terminal({
-    cols: 80, rows: 25, fontFamily, fontSize: 16, lineHeight: 1, letterSpacing: 0,
+    cols: 80, rows: 25, fontFamily, fontSize: Math.max(6, firstGuess().size), lineHeight: 1, letterSpacing: 0,
     fontWeightBold: "normal", theme: pcColours, cursorStyle: "underline", cursorBlink: true,
     scrollback: 0, allowProposedApi: false, drawBoldTextInBrightColors: false,
   });
   term.open($("screen"));
 
-  // The biggest whole font size at which 80 x 25 cells fit the space under the bar: a
-  // first guess from the font's advance, then scaled by the screen as xterm.js rendered it
-  // (a frame later) until it fits. Again whenever that space changes size.
-  const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
   let fitting = false, fitAgain = false;
   async function fitFont() {
     if (fitting) { fitAgain = true; return; }
     fitting = true;
-    const probe = document.createElement("span");
-    probe.style.cssText = `position:absolute;visibility:hidden;white-space:pre;font:100px ${fontFamily}`;
-    probe.textContent = "M".repeat(80);
-    document.body.appendChild(probe);
-    const cellWidth = probe.getBoundingClientRect().width / 80 / 100;
-    probe.remove();
-    const area = $("screen").getBoundingClientRect();
-    let size = Math.floor(Math.min(area.width / (80 * cellWidth), area.height / (25 * 1.15)));
+    let { area, size } = firstGuess();
     const shown = term.element.querySelector(".xterm-screen");
     for (let tries = 0; tries < 6; tries++) {
       term.options.fontSize = Math.max(6, size);
@@ -58,8 +85,13 @@
     fitting = false;
     if (fitAgain) { fitAgain = false; fitFont(); }
   }
-  fitFont();
+  // Its first call comes with the observer's first report, after the first layout.
   new ResizeObserver(() => fitFont()).observe($("screen"));
+  window.addEventListener("resize", () => fitFont());
+
+  // The right button is the editor's (Esc, as in a terminal), and Shift-F10 the title
+  // screen: neither opens the browser's menu over the screen.
+  term.element.addEventListener("contextmenu", (event) => event.preventDefault());
 
   // Keys the editor uses that the browser would otherwise act on itself (help, find,
   // reload, the menu bar, undo in the page), kept while the screen has the focus.
@@ -181,7 +213,10 @@
       if (how === 0 && !there) return "No such file or directory";
       if (how === 2 && there) return "File exists";
       this.files.set(name, { bytes, lastModified: Date.now() });
-      if (!name.endsWith("~")) download(name, bytes);
+      if (!name.endsWith("~")) {
+        download(name, bytes);
+        savedAsDownload(name);
+      }
       return "";
     }
     async identity(name) {
@@ -190,15 +225,34 @@
     }
   }
 
+  // A save that went out as a download: said in full the first time, and the keyboard
+  // given back to the screen, which a browser's downloads panel may have taken.
+  let downloadExplained = false;
+  function savedAsDownload(name) {
+    if (!downloadExplained) {
+      downloadExplained = true;
+      status(`Saved as a download: put the downloaded ${name} in place of the one in your game folder ` +
+        `(rename it if the browser called it ${name.replace(/(\.[^.]*)?$/, "(1)$1")}): the game reads only that one.`);
+    } else {
+      status(`Saved: ${name} downloaded again.`);
+    }
+    const back = () => { if (editorRunning) term.focus(); };
+    window.addEventListener("focus", back, { once: true });
+    setTimeout(back, 400);
+    setTimeout(back, 1500);
+  }
+
   const host = {
     folder: null,
     write(bytes) {
       const keyAt = timing.lastKeyAt;
       timing.lastKeyAt = null;
+      timing.lastBytes = bytes; // for the bench's bare page, which writes the same
       term.write(bytes, () => {
         const now = performance.now();
-        if (timing.firstFrame === null) timing.firstFrame = now;
+        if (timing.firstFrame === null) { timing.firstFrame = now; timing.firstBytes = bytes; }
         else if (keyAt !== null) timing.keyToFrame.push(now - keyAt);
+        if (focusAfterFrame) { focusAfterFrame = false; term.focus(); }
       });
     },
     // A flash of the screen's edge rather than a sound a page may not play unasked.
@@ -221,13 +275,21 @@
   // ---- running the program ------------------------------------------------------------
 
   let editorRunning = false;
+  let termWritten = false; // by an editor before
+  // The keyboard goes to the screen with the editor's first frame: a focus lays the page
+  // out, which would hold that frame back.
+  let focusAfterFrame = false;
   let editor = null; // the running instance
   let rosterName = null;
 
-  function status(text) { $("status").textContent = text; }
+  function status(text) {
+    $("status").textContent = text;
+    $("status").title = text; // the whole of a text the line cuts short
+  }
 
   function setRunning(running) {
     editorRunning = running;
+    document.body.classList.toggle("running", running);
     $("export-json").disabled = !running;
     $("import-json").disabled = !running;
     $("import-json-label").classList.toggle("disabled", !running);
@@ -236,8 +298,9 @@
   // The program is compiled once, while the page loads, and each run of the command line
   // instantiates it afresh. A host that serves .wasm under another type gets it compiled
   // from its bytes instead.
-  const compiled = WebAssembly.compileStreaming(fetch("vantor.wasm"))
-    .catch(() => fetch("vantor.wasm").then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
+  const compiled = inlined ? WebAssembly.compile(inlinedBytes("vantor.wasm"))
+    : (window.vantorCompiled || WebAssembly.compileStreaming(fetch("vantor.wasm")))
+      .catch(() => fetch("vantor.wasm").then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
   function instantiateWasm(imports, done) {
     compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
       .catch((e) => status(`The editor cannot start: ${e.message}`));
@@ -265,8 +328,9 @@
     rosterName = name;
     pieces.length = 0;
     setRunning(true);
-    term.reset();
-    term.focus();
+    if (termWritten) term.reset(); // a fresh terminal has nothing to clear
+    termWritten = true;
+    focusAfterFrame = true;
     const args = $("backup").checked ? ["-b", name] : [name];
     status(`${folder.name}: ${name}`);
     const errors = [];
@@ -300,12 +364,23 @@
     });
   }
 
+  // Asked before any picker or permission prompt: one editor runs at a time.
+  function mayOpen() {
+    if (!editorRunning) return true;
+    status("Quit the editor first (Alt-Q), then open another folder.");
+    term.focus();
+    return false;
+  }
+
   async function openFolder(folder) {
-    if (editorRunning) {
-      status("Quit the editor first (Alt-Q), then open another folder.");
+    if (!mayOpen()) return;
+    const rosters = (await folder.list()).filter((n) => rosterPattern.test(n));
+    if (rosters.length === 0) {
+      status(folder instanceof HandleFolder
+        ? `${folder.name} holds no roster: pick the folder that holds ROSTER.CHR (with DOSBox, the one it mounts as C:).`
+        : "No roster among those files: open ROSTER.CHR (and the game's *.ITM files) from the game folder.");
       return;
     }
-    const rosters = (await folder.list()).filter((n) => rosterPattern.test(n));
     const name = await chooseRoster(rosters);
     if (!name) return;
     const id = folder instanceof HandleFolder ? await folderId(folder.handle) : null;
@@ -420,13 +495,32 @@
   }
 
   async function openHandle(handle) {
+    if (!mayOpen()) return;
     const mode = { mode: "readwrite" };
-    if (handle.queryPermission && (await handle.queryPermission(mode)) !== "granted" &&
-        (await handle.requestPermission(mode)) !== "granted") {
-      status("The browser did not allow reading and writing that folder.");
+    let allowed = true;
+    try {
+      allowed = !handle.queryPermission || (await handle.queryPermission(mode)) === "granted" ||
+        (await handle.requestPermission(mode)) === "granted";
+    } catch (_) { allowed = false; }
+    if (!allowed) {
+      status(`The browser was not allowed to edit ${handle.name}, so the editor cannot open it. ` +
+        "Open it again and answer the browser's question with Edit files (or Allow).");
       return;
     }
     await openFolder(new HandleFolder(handle));
+  }
+
+  // The folder the next visit offers to reopen: the last one picked or dropped.
+  function offerReopen(handle) {
+    const b = $("reopen-folder");
+    b.textContent = `Reopen ${handle.name}`;
+    b.hidden = false;
+    b.onclick = () => openHandle(handle);
+  }
+  async function openPicked(handle) {
+    await remember(handle);
+    offerReopen(handle);
+    await openHandle(handle);
   }
 
   // ---- the buttons --------------------------------------------------------------------
@@ -434,37 +528,75 @@
   if (window.showDirectoryPicker) {
     $("open-folder").hidden = false;
     $("open-folder").onclick = async () => {
+      if (!mayOpen()) return;
       let handle;
       try { handle = await window.showDirectoryPicker({ id: "vantor-game", mode: "readwrite" }); }
       catch (e) {
         if (e.name !== "AbortError") status(`That folder cannot be opened: ${e.message}`);
         return; // or the player cancelled
       }
-      await remember(handle);
-      await openHandle(handle);
+      await openPicked(handle);
     };
-    remembered().then((handle) => {
-      if (!handle) return;
-      const b = $("reopen-folder");
-      b.textContent = `Reopen ${handle.name}`;
-      b.hidden = false;
-      b.onclick = () => openHandle(handle);
-    });
+    remembered().then((handle) => { if (handle && $("reopen-folder").hidden) offerReopen(handle); });
   } else {
+    document.body.classList.add("files");
     $("open-files-label").hidden = false;
+    // The file chooser opens from the label itself, so the check comes as it is clicked.
+    $("open-files-label").addEventListener("click", (event) => { if (!mayOpen()) event.preventDefault(); });
     $("open-files").onchange = async (event) => {
-      const files = new Map();
-      for (const f of event.target.files)
-        if (gameFilePattern.test(f.name))
-          files.set(f.name, { bytes: new Uint8Array(await f.arrayBuffer()), lastModified: f.lastModified });
+      const files = [...event.target.files];
       event.target.value = "";
-      await openFolder(new MemoryFolder("opened files", files));
+      await openFiles(files, "opened files");
     };
+  }
+
+  async function openFiles(list, name) {
+    if (!mayOpen()) return;
+    const files = new Map();
+    for (const f of list)
+      if (gameFilePattern.test(f.name))
+        files.set(f.name, { bytes: new Uint8Array(await f.arrayBuffer()), lastModified: f.lastModified });
+    await openFolder(new MemoryFolder(name, files));
+  }
+
+  // ---- drops: a folder opens as a picked one does, files as Open files opens them. The
+  // page takes every drop, so that the browser never opens or downloads what was dropped.
+
+  const screenArea = $("screen");
+  for (const type of ["dragenter", "dragover"])
+    window.addEventListener(type, (event) => {
+      event.preventDefault();
+      if (event.dataTransfer) event.dataTransfer.dropEffect = "copy";
+      screenArea.classList.add("drop-target");
+    });
+  window.addEventListener("dragleave", (event) => {
+    if (!event.relatedTarget) screenArea.classList.remove("drop-target");
+  });
+  window.addEventListener("drop", (event) => {
+    event.preventDefault();
+    screenArea.classList.remove("drop-target");
+    const data = event.dataTransfer;
+    if (!data) return;
+    // The handles must be asked for while the drop event lasts.
+    const items = [...(data.items || [])].filter((i) => i.kind === "file");
+    const handles = items.map((i) => (i.getAsFileSystemHandle ? i.getAsFileSystemHandle() : null));
+    const files = [...(data.files || [])];
+    dropped(handles, files);
+  });
+  async function dropped(handlePromises, files) {
+    if (!mayOpen()) return;
+    const handles = (await Promise.all(handlePromises.map((p) => p && p.catch(() => null)))).filter(Boolean);
+    const folder = handles.find((h) => h.kind === "directory");
+    if (folder) { await openPicked(folder); return; }
+    if (files.length) await openFiles(files, "dropped files");
   }
 
   async function examplesFolder() {
     const names = ["ROSTER.CHR", "WEAPONS.ITM", "ARMOUR.ITM"];
-    const bodies = await Promise.all(names.map((n) => fetch(`examples/${n}`).then((r) => r.arrayBuffer())));
+    // A link with #examples had them fetched as the page began (index.html), once.
+    const early = window.vantorExamples;
+    window.vantorExamples = null;
+    const bodies = await ((early && early.catch(() => null)) || Promise.all(names.map((n) => fetchBytes(`examples/${n}`))));
     const files = new Map(names.map((n, i) => [n, { bytes: new Uint8Array(bodies[i]), lastModified: Date.now() }]));
     return new MemoryFolder("examples", files);
   }
@@ -477,12 +609,23 @@
     status(`Exported ${rosterName} as it is on disk.`);
     term.focus();
   };
+  // Into the running editor, as one change: Ctrl-Z takes it back, F2 saves it.
   $("import-json").onchange = async (event) => {
     const file = event.target.files[0];
     event.target.value = "";
-    if (!file) return;
-    const r = await runCommand(["--import", "-", rosterName], new Uint8Array(await file.arrayBuffer()));
-    status(r.code === 0 ? `Imported ${file.name} into ${rosterName} on disk.` : r.err.trim());
+    if (!file || !editor) return;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const p = editor._malloc(bytes.length || 1);
+    editor.HEAPU8.set(bytes, p);
+    const answer = editor._vantor_import(p, bytes.length);
+    editor._free(p);
+    let end = answer;
+    while (editor.HEAPU8[end]) end++;
+    const said = decoder.decode(editor.HEAPU8.slice(answer, end)).trim();
+    editor._free(answer);
+    if (said === "busy") status("Import JSON works on the main screen: leave the sheet or the list with Esc, then import again.");
+    else if (said) status(`${file.name} is not imported: ${said.split("\n").join("; ")}`);
+    else status(`Imported ${file.name}: F2 saves it, Ctrl-Z takes it back.`);
     term.focus();
   };
 
@@ -513,7 +656,36 @@
       return lines;
     },
   };
+  // Offline after the first visit (vantor-sw.js), once the page has what it needs. A
+  // page opened from a file has no worker.
+  if ("serviceWorker" in navigator && /^https?:$/.test(location.protocol))
+    // Asked for a new build at each visit: the browser alone may wait a day.
+    window.addEventListener("load", () => navigator.serviceWorker.register("vantor-sw.js")
+      .then((registration) => registration.update()).catch(() => {}));
+
   // A link to the page with #examples opens them at once.
   if (location.hash === "#examples") window.vantorPage.openExamples();
-  else status("Open your game folder, or try the examples.");
+  else if (window.showDirectoryPicker) status("Open your game folder, drop it here, or try the examples.");
+  else status("This browser opens files, not folders: Open files (ROSTER.CHR and the *.ITM files), or try the examples.");
+
+  // ---- the key bar: where the only pointer is a finger, the keys the editor needs that a
+  // touch keyboard lacks, sent as the keyboard sends them. It goes at the first of those
+  // keys that comes from a real keyboard.
+  const keySequences = { Escape: "\x1b", Enter: "\r", F1: "\x1bOP", F2: "\x1bOQ", F3: "\x1bOR",
+    PageUp: "\x1b[5~", PageDown: "\x1b[6~", Insert: "\x1b[2~", Delete: "\x1b[3~", y: "y", n: "n" };
+  const touchOnly = matchMedia("(pointer: coarse)").matches && !matchMedia("(any-pointer: fine)").matches;
+  const keyBar = $("keys");
+  keyBar.hidden = !touchOnly;
+  for (const b of keyBar.querySelectorAll("button")) {
+    // The screen keeps the focus, so that a touch keyboard stays where it is.
+    b.addEventListener("pointerdown", (event) => event.preventDefault());
+    b.addEventListener("click", () => {
+      if (editorRunning) term.input(keySequences[b.dataset.key], true);
+      term.focus();
+    });
+  }
+  window.addEventListener("keydown", (event) => {
+    if (!keyBar.hidden && event.isTrusted && /^(F\d+|Escape|Page(Up|Down)|Insert|Delete|Arrow\w+)$/.test(event.key))
+      keyBar.hidden = true;
+  }, { capture: true });
 })();

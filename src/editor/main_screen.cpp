@@ -297,10 +297,18 @@ uint8_t verifyQuit() {
   return key;
 }
 
+namespace {
+bool waitingOnMainScreen = false;
+}
+
+bool atMainScreen() { return waitingOnMainScreen; }
+
 void runMainLoop() {
   MainLoop loop;
   while (!loop.quitRequested) {
+    waitingOnMainScreen = true;
     const uint8_t key = screen::getKey();
+    waitingOnMainScreen = false;
     if (key == 0)
       runExtended(loop, screen::getKey());
     else

@@ -42,6 +42,9 @@ uint8_t askVerify(std::span<const std::string> lines, std::string_view status,
 void showFileName();
 uint8_t verifyQuit();
 void runMainLoop();
+// True while the main loop waits for a key on the main screen, which shows no record: the
+// one moment a host may change the roster between commands (the page's Import JSON).
+bool atMainScreen();
 
 // The start-up checks: takes the roster's name from args[0] (ROSTER.CHR without one) and
 // loads it. On failure writes the message for the user to `errors` and returns false.

@@ -4,7 +4,8 @@
 // saves is compared with the native binary given the same files and the same keys, run in
 // tmux at 80 x 25.
 //   node browser_test.js --dist dist/web --vantor build/vantor --samples build/make-samples
-//                        [--junit results.xml] [--only NAME]
+//                        --one-file dist/vantor.html [--junit results.xml] [--only NAME]
+//                        [--shots DIR]
 // Ends with the line "N passed, N failed".
 "use strict";
 
@@ -19,6 +20,10 @@ const args = h.parseArgs(process.argv.slice(2));
 const dist = path.resolve(args.dist || "dist/web");
 const vantor = path.resolve(args.vantor || "build/vantor");
 const makeSamples = path.resolve(args.samples || "build/make-samples");
+const oneFile = path.resolve(args["one-file"] || "dist/vantor.html");
+// What a person would look at: the first visit, a drop, the zooms, the key bar.
+const shots = path.resolve(args.shots || path.join(path.dirname(dist), "..", "build-web", "screenshots"));
+fs.mkdirSync(shots, { recursive: true });
 
 const CHANGED = " ROSTER.CHR changed on disk since it was read. Overwrite? (Y/N)";
 const CHANGED_BYTE = 0x10; // any byte of the first record: the game's change, whatever it means
@@ -440,6 +445,9 @@ test("without folder access: Open files, and F2 downloads the roster under its n
     await page.evaluateOnNewDocument(() => Object.defineProperty(window, "showDirectoryPicker", { value: undefined }));
     await page.goto(site.url);
     assert.ok(await page.$eval("#open-folder", (e) => e.hidden), "the folder button shows without folder access");
+    assert.match(await page.$eval("#status", (e) => e.textContent), /^This browser opens files, not folders: Open files/);
+    assert.match(await page.$eval("#welcome", (e) => e.innerText), /a save \(F2\) hands you the new ROSTER\.CHR as a download/);
+    assert.doesNotMatch(await page.$eval("#welcome", (e) => e.innerText), /Open game folder/);
     await native.waitForText("Bard's Tale Construction Set");
     const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#open-files-label span")]);
     await chooser.accept(["ROSTER.CHR", "WEAPONS.ITM", "ARMOUR.ITM"].map((n) => path.join(native.dir, n)));
@@ -454,6 +462,18 @@ test("without folder access: Open files, and F2 downloads the roster under its n
     await sameBytes(async () => Buffer.from(downloads[0].bytes), () => native.read("ROSTER.CHR"),
       "the download is the native save");
     await sameScreen(page, native, "after the save");
+    // The first save says where the download goes, once.
+    const said = () => page.$eval("#status", (e) => e.textContent);
+    assert.match(await said(), /put the downloaded ROSTER\.CHR in place of the one in your game folder/);
+    // A downloads panel takes the keyboard; the page gives it back when the window has the
+    // focus again.
+    await page.focus("#examples");
+    await page.evaluate(() => window.dispatchEvent(new Event("focus")));
+    await h.waitFor(() => page.evaluate(() => document.activeElement === window.vantorPage.term.textarea),
+      "the keyboard back on the screen");
+    await type(page, "F2");
+    await h.waitFor(() => page.evaluate(() => window.vantorPage.downloads.length === 2), "the second download");
+    assert.match(await said(), /^Saved: ROSTER\.CHR downloaded again\.$/);
   } finally {
     native.stop();
     await page.close();
@@ -545,7 +565,7 @@ test("--export, --list and --import run in the page give the native binary's byt
   }
 });
 
-test("the Export JSON button downloads the roster's JSON; Import JSON writes it into the roster", async () => {
+test("Export JSON downloads the roster's JSON; Import JSON loads into the running editor as one change, undone by Ctrl-Z, saved by F2", async () => {
   const native = new Native();
   const page = await openPage(await samplesFor(native));
   try {
@@ -555,16 +575,40 @@ test("the Export JSON button downloads the roster's JSON; Import JSON writes it 
     assert.strictEqual(download.name, "ROSTER.json");
     const json = native.run(["--export", "ROSTER.CHR"]);
     assert.ok(Buffer.from(download.bytes).equals(json));
+    const original = native.read("ROSTER.CHR");
 
-    const changed = json.toString("utf8").replace("Aldric", "Aldwin");
     const file = path.join(native.dir, "changed.json");
-    fs.writeFileSync(file, changed);
-    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#import-json-label span")]);
-    await chooser.accept([file]);
-    native.run(["--import", "changed.json", "ROSTER.CHR"]);
-    await h.waitFor(async () => (await opfsRead(page, "ROSTER.CHR")).equals(native.read("ROSTER.CHR")),
-      "the imported roster in the folder");
+    fs.writeFileSync(file, json.toString("utf8").replace("Aldric", "Aldwin"));
+    const importFile = async (name) => {
+      await page.$eval("#status", (e) => { e.textContent = ""; });
+      const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#import-json-label span")]);
+      await chooser.accept([name]);
+      await h.waitFor(async () => (await page.$eval("#status", (e) => e.textContent)) !== "", "the import's message");
+    };
+    // On the sheet the import waits for the main screen, and nothing changes.
+    await type(page, "v");
+    await importFile(file);
+    assert.match(await page.$eval("#status", (e) => e.textContent), /works on the main screen/);
+    await type(page, "Escape");
+    await importFile(file);
     assert.match(await page.$eval("#status", (e) => e.textContent), /Imported changed\.json/);
+    assert.ok((await opfsRead(page, "ROSTER.CHR")).equals(original), "the import wrote the disk");
+    await h.waitFor(async () => (await h.screenText(page))[2].includes("*"), "the unsaved marker");
+    await type(page, "v");
+    await h.waitForText(page, "Name: Aldwin");
+    await type(page, "Escape", "C-z", "v");
+    await h.waitForText(page, "Name: Aldric");
+    await type(page, "Escape", "C-y", "F2");
+    native.run(["--import", "changed.json", "ROSTER.CHR"]);
+    await sameBytes(() => opfsRead(page, "ROSTER.CHR"), () => native.read("ROSTER.CHR"),
+      "F2 saved the import as vantor --import writes it");
+
+    // A document the editor refuses: its problems said, the roster as it was.
+    fs.writeFileSync(file, "{\"roster\": 5}");
+    await importFile(file);
+    assert.match(await page.$eval("#status", (e) => e.textContent), /changed\.json is not imported: .+/);
+    assert.ok(!(await h.screenText(page))[2].includes("*"), "a refused import changed the roster");
+    assert.deepStrictEqual(page.errors, []);
   } finally {
     native.stop();
     await page.close();
@@ -645,16 +689,33 @@ test("Try the examples opens the bundled samples; a save downloads them; Alt-X e
       return { status: r.status, text: await r.text() };
     });
     assert.strictEqual(readme.status, 200);
-    assert.match(readme.text, /^# vantor/);
+    // Written for a player: the game folder and the keys, no build.
+    assert.match(readme.text, /^vantor in your browser\n/);
+    assert.match(readme.text, /DOSBox mounts as C:/);
+    assert.doesNotMatch(readme.text, /\bmake\b|sudo|apt-get/);
     await page.click("#examples");
     await h.waitForText(page, "ROSTER.CHR");
     await settle(page);
     await type(page, "v");
     await h.waitForText(page, "Name: Aldric");
+    // Import JSON on the examples: into the editor, nothing downloaded until F2.
+    await type(page, "Escape");
+    const exported = await page.evaluate(async () => Array.from((await window.vantorPage.runCommand(["--export", "ROSTER.CHR"])).out));
+    const json = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "vantor-web-json-")), "renamed.json");
+    fs.writeFileSync(json, Buffer.from(exported).toString("utf8").replace("Aldric", "Aldwin"));
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#import-json-label span")]);
+    await chooser.accept([json]);
+    await h.waitFor(async () => /^Imported renamed\.json/.test(await page.$eval("#status", (e) => e.textContent)), "the import");
+    assert.deepStrictEqual(await page.evaluate(() => window.vantorPage.downloads), [], "the import downloaded a roster");
+    await type(page, "v");
+    await h.waitForText(page, "Name: Aldwin");
+    fs.rmSync(path.dirname(json), { recursive: true, force: true });
     await type(page, "Escape", "F2");
     await h.waitFor(() => page.evaluate(() => window.vantorPage.downloads.length > 0), "the download");
     const downloads = await page.evaluate(() => window.vantorPage.downloads);
     assert.deepStrictEqual(downloads.map((d) => d.name), ["ROSTER.CHR"]);
+    assert.ok(Buffer.from(downloads[0].bytes).includes(Buffer.from("ALDWIN")) || Buffer.from(downloads[0].bytes).includes(Buffer.from("Aldwin")),
+      "the download is not the imported roster");
     // Alt-X: saved, so the editor ends without a question, and the page says so.
     await press(page, "M-x");
     await h.waitFor(() => page.evaluate(() => !window.vantorPage.running()), "the editor's end");
@@ -666,6 +727,389 @@ test("Try the examples opens the bundled samples; a save downloads them; Alt-X e
     await h.waitForText(page, "Max HP: 96");
     assert.deepStrictEqual(errors, []);
   } finally {
+    await page.close();
+  }
+});
+
+
+// ---- the page around the screen ---------------------------------------------------
+
+// The page's terminal as laid out: CSS pixels, the font size, the pixel ratio.
+async function screenBox(page) {
+  return page.evaluate(() => {
+    const r = document.querySelector("#screen .xterm-screen").getBoundingClientRect();
+    return { top: r.top, width: r.width, fontSize: window.vantorPage.term.options.fontSize,
+      ratio: window.devicePixelRatio };
+  });
+}
+
+test("the first visit says which folder, that nothing is uploaded, and the ways in; the editor's screen then shows it no more", async () => {
+  const page = await browser.newPage();
+  try {
+    await page.goto(site.url);
+    const welcome = await page.$eval("#welcome", (e) => e.innerText);
+    for (const told of [/ROSTER\.CHR/, /\*\.ITM/, /DOSBox, the folder it mounts as C:/, /uploads nothing/,
+      /A save \(F2\) writes ROSTER\.CHR back into that folder/, /Open game folder/, /drop the game folder here/,
+      /Try the examples/, /Chromium, Chrome and Edge open the folder itself; Firefox and Safari open files and save by download/])
+      assert.match(welcome, told);
+    assert.ok(await page.$eval("#welcome", (e) => e.getBoundingClientRect().height > 200), "the first screen is not shown");
+    assert.match(await page.$eval("#status", (e) => e.textContent), /^Open your game folder, drop it here, or try the examples\.$/);
+    await page.click("#examples");
+    await h.waitForText(page, "ROSTER.CHR");
+    assert.ok(await page.$eval("#welcome", (e) => getComputedStyle(e).display === "none"), "the first screen covers the editor");
+    const text = (await h.screenText(page)).join("\n");
+    assert.ok(!text.includes("DOSBox") && !text.includes("uploads"), "the page's words are in the editor's screen");
+    await page.screenshot({ path: path.join(shots, "first-visit.png") });
+  } finally {
+    await page.close();
+  }
+});
+
+test("the screen stays put: no browser menu on it, a long message moves nothing, and a zoom in makes it larger", async () => {
+  const page = await browser.newPage();
+  try {
+    await page.goto(site.url + "#examples");
+    await h.waitForText(page, "ROSTER.CHR");
+    await settle(page);
+    await h.sleep(300); // the fitting's frames
+    // The right button: the editor's Esc, and no menu of the browser's.
+    await page.evaluate(() => {
+      window.menus = [];
+      window.addEventListener("contextmenu", (e) => window.menus.push(e.defaultPrevented));
+    });
+    await clickCell(page, 40, 12, "right");
+    await page.evaluate(() => document.querySelector("#screen .xterm-screen").dispatchEvent(
+      new MouseEvent("contextmenu", { bubbles: true, cancelable: true }))); // as Shift-F10 gives it
+    assert.deepStrictEqual(await page.evaluate(() => window.menus), [true, true]);
+
+    const before = await screenBox(page);
+    await page.click("#open-folder"); // while the editor runs: a message
+    assert.match(await page.$eval("#status", (e) => e.textContent), /^Quit the editor first/);
+    await page.evaluate(() => { document.getElementById("status").textContent = "A long message. ".repeat(40); });
+    await h.sleep(300);
+    assert.ok(Math.abs((await screenBox(page)).top - before.top) < 0.5, "a long message moved the screen");
+    // A narrow window wraps neither the bar nor the message line.
+    const heights = () => page.evaluate(() => ["bar", "status"].map((id) => document.getElementById(id).getBoundingClientRect().height));
+    const wide = await heights();
+    await page.setViewport({ width: 400, height: 720 });
+    await h.sleep(500);
+    (await heights()).forEach((height, i) => assert.ok(Math.abs(height - wide[i]) < 0.5, `${["bar", "status"][i]}: ${height} px against ${wide[i]}`));
+
+    // A zoom to 200 % halves the window in CSS pixels and doubles the pixel ratio; 50 % the
+    // other way round. The screen's size in the display's pixels follows the zoom.
+    const zoomed = async (factor) => {
+      await page.setViewport({ width: Math.round(1100 / factor), height: Math.round(720 / factor), deviceScaleFactor: factor });
+      let box;
+      await h.waitFor(async () => {
+        box = await screenBox(page);
+        return box.ratio === factor && box.fontSize === (await screenBox(page)).fontSize;
+      }, "the zoom");
+      await h.sleep(500);
+      return screenBox(page);
+    };
+    const at100 = await zoomed(1);
+    const at200 = await zoomed(2);
+    const at50 = await zoomed(0.5);
+    const shown = (b) => b.width * b.ratio;
+    assert.ok(shown(at200) > 1.7 * shown(at100), `200 %: ${shown(at200)} device pixels against ${shown(at100)}`);
+    assert.ok(shown(at50) < 0.6 * shown(at100), `50 %: ${shown(at50)} device pixels against ${shown(at100)}`);
+    assert.ok(at100.width <= 1100, "the screen is wider than the window");
+  } finally {
+    await page.close();
+  }
+});
+
+test("a real zoom in a headed Chromium under Xvfb: Ctrl-plus to 200 % makes the screen larger, Ctrl-minus to 50 % smaller", async () => {
+  const display = await h.xvfb();
+  const headed = await h.launch({ display: display.display, options: { defaultViewport: null } });
+  const env = { ...process.env, DISPLAY: display.display };
+  try {
+    const page = (await headed.pages())[0] || (await headed.newPage());
+    await page.goto(site.url + "#examples");
+    await h.waitForText(page, "ROSTER.CHR");
+    await settle(page);
+    await h.sleep(500);
+    const at100 = await screenBox(page);
+    // Chromium's steps: 110, 125, 150, 175, 200 % and 90, 80, 75, 67, 50 %.
+    const zoomTo = async (key, ratio) => {
+      for (let i = 0; i < 5; i++) execFileSync("xdotool", ["key", key], { env });
+      await h.waitFor(async () => (await screenBox(page)).ratio === ratio, `the zoom to ${ratio * 100} %`, 10000);
+      await h.sleep(800); // the fitting's frames
+      return screenBox(page);
+    };
+    const shown = (b) => b.width * b.ratio;
+    const at200 = await zoomTo("ctrl+plus", 2);
+    await page.screenshot({ path: path.join(shots, "zoom-200.png") });
+    assert.ok(shown(at200) > 1.5 * shown(at100), `200 %: ${shown(at200)} device pixels against ${shown(at100)}`);
+    execFileSync("xdotool", ["key", "ctrl+0"], { env });
+    const at50 = await zoomTo("ctrl+minus", 0.5);
+    await page.screenshot({ path: path.join(shots, "zoom-50.png") });
+    assert.ok(shown(at50) < 0.7 * shown(at100), `50 %: ${shown(at50)} device pixels against ${shown(at100)}`);
+    // Still the editor at 50 %: a click on the blank work area, then a key.
+    await clickCell(page, 5, 20);
+    await type(page, "v");
+    await h.waitForText(page, "Name: Aldric");
+  } finally {
+    await headed.close();
+    display.stop();
+  }
+});
+
+// A page whose folder picker hands out what window.nextPick gives, counting its calls:
+// the player's choice in a picker the test cannot click.
+async function pickingPage() {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  page.errors = errors;
+  await page.evaluateOnNewDocument(() => {
+    window.picks = 0;
+    window.showDirectoryPicker = async () => { window.picks++; return window.nextPick(); };
+  });
+  await page.goto(site.url);
+  await page.evaluate(async () => {
+    const root = await navigator.storage.getDirectory();
+    for await (const name of root.keys()) await root.removeEntry(name, { recursive: true });
+    localStorage.clear();
+  });
+  return page;
+}
+
+// Makes the OPFS folder `dir` holding `files` (name -> byte array).
+async function opfsFolder(page, dir, files) {
+  await page.evaluate(async (dir, files) => {
+    const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle(dir, { create: true });
+    for (const [name, bytes] of Object.entries(files)) {
+      const w = await (await folder.getFileHandle(name, { create: true })).createWritable();
+      await w.write(new Uint8Array(bytes));
+      await w.close();
+    }
+  }, dir, files);
+}
+
+const statusOf = (page) => page.$eval("#status", (e) => e.textContent);
+
+test("opening: Quit the editor first before any picker or question, a denial and a folder without a roster said in words, the Reopen label current", async () => {
+  const native = new Native();
+  const samples = await samplesFor(native);
+  native.stop();
+  const page = await pickingPage();
+  try {
+    await opfsFolder(page, "game", samples);
+    await opfsFolder(page, "empty", { "README.TXT": [65] });
+    await page.evaluate(() => { window.nextPick = async () => (await navigator.storage.getDirectory()).getDirectoryHandle("empty"); });
+    await page.click("#open-folder");
+    await h.waitFor(async () => /holds no roster/.test(await statusOf(page)), "the hint");
+    assert.strictEqual(await statusOf(page),
+      "empty holds no roster: pick the folder that holds ROSTER.CHR (with DOSBox, the one it mounts as C:).");
+    assert.strictEqual(await page.$eval("#reopen-folder", (e) => !e.hidden && e.textContent), "Reopen empty");
+
+    // The browser's question answered with Don't allow.
+    await page.evaluate(() => {
+      window.nextPick = async () => ({ name: "game", kind: "directory",
+        queryPermission: async () => "prompt", requestPermission: async () => "denied" });
+    });
+    await page.click("#open-folder");
+    await h.waitFor(async () => /not allowed/.test(await statusOf(page)), "the denial");
+    assert.strictEqual(await statusOf(page), "The browser was not allowed to edit game, so the editor cannot open it. " +
+      "Open it again and answer the browser's question with Edit files (or Allow).");
+    assert.ok(!(await page.evaluate(() => window.vantorPage.running())), "the editor runs on a denied folder");
+
+    await page.evaluate(() => { window.nextPick = async () => (await navigator.storage.getDirectory()).getDirectoryHandle("game"); });
+    await page.click("#open-folder");
+    await h.waitForText(page, "ROSTER.CHR");
+    assert.strictEqual(await page.$eval("#reopen-folder", (e) => e.textContent), "Reopen game");
+
+    // While it runs: the message, and neither the picker nor the browser's question.
+    const picks = await page.evaluate(() => window.picks);
+    await page.click("#open-folder");
+    assert.match(await statusOf(page), /^Quit the editor first \(Alt-Q\)/);
+    await page.click("#reopen-folder");
+    assert.match(await statusOf(page), /^Quit the editor first \(Alt-Q\)/);
+    assert.strictEqual(await page.evaluate(() => window.picks), picks, "the picker opened under the editor");
+    assert.deepStrictEqual(page.errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test("drops: files dropped open as Open files does, a dropped folder as a picked one; nothing dropped is downloaded", async () => {
+  const native = new Native();
+  const samples = await samplesFor(native);
+  const page = await pickingPage();
+  try {
+    const downloads = [];
+    const cdp = await page.createCDPSession();
+    await cdp.send("Browser.setDownloadBehavior", { behavior: "deny", eventsEnabled: true }).catch(() => {});
+    cdp.on("Browser.downloadWillBegin", (e) => downloads.push(e.suggestedFilename));
+    page.on("request", (r) => { if (r.isNavigationRequest() && r.frame() === page.mainFrame()) downloads.push(r.url()); });
+    const url = page.url();
+    // A real drop of the game's files, as from a file manager.
+    const at = { x: 500, y: 400 };
+    const data = { items: [], files: ["ROSTER.CHR", "WEAPONS.ITM", "ARMOUR.ITM"].map((n) => path.join(native.dir, n)),
+      dragOperationsMask: 1 };
+    for (const type of ["dragEnter", "dragOver", "drop"])
+      await cdp.send("Input.dispatchDragEvent", { type, ...at, data });
+    await h.waitForText(page, "ROSTER.CHR");
+    assert.match(await statusOf(page), /^dropped files: ROSTER\.CHR$/);
+    await page.screenshot({ path: path.join(shots, "drop.png") });
+    assert.strictEqual(page.url(), url, "the drop navigated");
+    assert.deepStrictEqual(downloads, []);
+    assert.deepStrictEqual(await page.evaluate(() => window.vantorPage.downloads), []);
+    await press(page, "M-x");
+    await h.waitFor(() => page.evaluate(() => !window.vantorPage.running()), "the editor's end");
+
+    // A folder: the handle the drop gives, as Chromium's getAsFileSystemHandle does.
+    await opfsFolder(page, "dropped", samples);
+    await page.evaluate(async () => {
+      const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle("dropped");
+      const drop = new Event("drop", { bubbles: true, cancelable: true });
+      Object.defineProperty(drop, "dataTransfer", { value: { files: [],
+        items: [{ kind: "file", getAsFileSystemHandle: async () => folder }] } });
+      document.getElementById("screen").dispatchEvent(drop);
+    });
+    await h.waitForText(page, "ROSTER.CHR");
+    assert.match(await statusOf(page), /^dropped: ROSTER\.CHR$/);
+    assert.strictEqual(await page.$eval("#reopen-folder", (e) => e.textContent), "Reopen dropped");
+    await type(page, "v", "h", "5", "Enter", "Escape", "F2");
+    native.start();
+    await native.waitForText("Bard's Tale Construction Set");
+    await native.send("v", "h", "5", "Enter", "Escape", "F2");
+    await sameBytes(() => opfsRead(page, "dropped/ROSTER.CHR"), () => native.read("ROSTER.CHR"),
+      "the dropped folder saved what the native binary saves");
+    assert.deepStrictEqual(page.errors, []);
+  } finally {
+    native.stop();
+    await page.close();
+  }
+});
+
+test("the key bar: on a touch screen without a keyboard, its keys reach the editor as the keyboard's do", async () => {
+  const page = await browser.newPage();
+  try {
+    await page.emulate({ userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile",
+      viewport: { width: 390, height: 760, deviceScaleFactor: 2, isMobile: true, hasTouch: true } });
+    await page.goto(site.url + "#examples");
+    await h.waitForText(page, "ROSTER.CHR");
+    assert.ok(await page.$eval("#keys", (e) => !e.hidden), "no key bar on a touch screen");
+    const tap = async (label) => {
+      const [b] = await page.$$(`xpath/.//nav[@id="keys"]/button[text()="${label}"]`);
+      await b.tap();
+      await settle(page);
+    };
+    await tap("F3");
+    await h.waitForText(page, "Aldric");
+    await tap("Enter");
+    await h.waitForText(page, "Name: Aldric");
+    await tap("PgDn");
+    await h.waitFor(async () => !(await h.screenText(page)).join("\n").includes("Name: Aldric"), "the next character");
+    await tap("Esc");
+    await tap("F1");
+    await h.waitForText(page, "Help");
+    await page.screenshot({ path: path.join(shots, "phone-key-bar.png") });
+    await tap("Esc");
+    await tap("F2");
+    await h.waitFor(() => page.evaluate(() => window.vantorPage.downloads.length === 1), "F2's save");
+    // Letters from a touch keyboard keep the bar; a key only a real keyboard has ends it.
+    await page.keyboard.press("x");
+    assert.ok(await page.$eval("#keys", (e) => !e.hidden), "a letter took the key bar away");
+    await page.keyboard.press("F1");
+    assert.ok(await page.$eval("#keys", (e) => e.hidden), "a real keyboard's F1 left the key bar");
+  } finally {
+    await page.close();
+  }
+  const desk = await browser.newPage();
+  try {
+    await desk.goto(site.url);
+    assert.ok(await desk.$eval("#keys", (e) => e.hidden), "a key bar beside a mouse");
+  } finally {
+    await desk.close();
+  }
+});
+
+test("offline: after the first visit the page opens with the server gone; a new build is taken on the next visit", async () => {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), "vantor-web-site-"));
+  fs.cpSync(dist, root, { recursive: true });
+  const own = await h.serve(root);
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(own.url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    // What Chromium asks of a page before it offers to install it; but for the test's own
+    // browser context, which counts as a private window.
+    const cdp = await page.createCDPSession();
+    const notInstallable = async () => (await cdp.send("Page.getInstallabilityErrors")).installabilityErrors
+      .filter((e) => e.errorId !== "in-incognito");
+    await h.waitFor(async () => (await notInstallable()).length === 0,
+      "an installable page", 10000).catch(async (e) => {
+      throw new Error(`${e.message}: ${JSON.stringify(await notInstallable())}`);
+    });
+    await h.waitFor(() => page.evaluate(() => !!navigator.serviceWorker.controller) .then((c) => c || page.reload().then(() => false)),
+      "the worker in charge", 20000);
+    // A new build: another worker, another page.
+    const sw = path.join(root, "vantor-sw.js");
+    fs.writeFileSync(sw, fs.readFileSync(sw, "utf8").replace(/^const build = .*$/m, 'const build = "next";'));
+    fs.writeFileSync(path.join(root, "index.html"),
+      fs.readFileSync(path.join(root, "index.html"), "utf8").replace("<title>", "<title>next "));
+    await h.waitFor(async () => {
+      await page.reload();
+      return (await page.title()).startsWith("next ");
+    }, "the new build's page", 20000);
+
+    await new Promise((resolve) => { own.server.close(resolve); own.server.closeAllConnections(); });
+    await page.reload();
+    assert.ok((await page.title()).startsWith("next "), "the page without the server is not the new build's");
+    await page.click("#examples");
+    await h.waitForText(page, "ROSTER.CHR");
+    await type(page, "v");
+    await h.waitForText(page, "Name: Aldric");
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel="manifest"]');
+      const m = await (await fetch(link.href)).json();
+      const icons = await Promise.all(m.icons.map(async (i) => {
+        const r = await fetch(new URL(i.src, link.href));
+        return { sizes: i.sizes, type: r.headers.get("content-type"), bytes: (await r.arrayBuffer()).byteLength };
+      }));
+      return { name: m.name, display: m.display, icons };
+    });
+    assert.match(manifest.name, /^vantor/);
+    assert.strictEqual(manifest.display, "standalone");
+    for (const size of ["192x192", "512x512"])
+      assert.ok(manifest.icons.some((i) => i.sizes === size && i.type === "image/png" && i.bytes > 100), `no ${size} icon`);
+  } finally {
+    await context.close();
+    fs.rmSync(root, { recursive: true, force: true });
+  }
+});
+
+test("the one file: vantor.html opened from disk runs the examples, edits and saves the native binary's bytes", async () => {
+  const native = new Native().start();
+  const page = await browser.newPage();
+  const requests = [];
+  page.on("request", (r) => requests.push(r.url()));
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  try {
+    await page.goto("file://" + oneFile);
+    await page.click("#examples");
+    await h.waitForText(page, "ROSTER.CHR");
+    await native.waitForText("Bard's Tale Construction Set");
+    await settle(page);
+    const keys = ["v", "h", "5", "5", "Enter", "Escape", "F2"];
+    await type(page, ...keys);
+    await native.send(...keys);
+    await sameScreen(page, native, "after the save");
+    await h.waitFor(() => page.evaluate(() => window.vantorPage.downloads.length > 0), "the download");
+    const downloads = await page.evaluate(() => window.vantorPage.downloads);
+    await sameBytes(async () => Buffer.from(downloads[0].bytes), () => native.read("ROSTER.CHR"),
+      "the one file's save is the native save");
+    assert.deepStrictEqual(requests.filter((u) => !/^(file|data|blob):/.test(u)), [], "the file fetched from a server");
+    const readme = await page.evaluate(async () => (await fetch(document.querySelector("#bar a").href)).text());
+    assert.match(readme, /^vantor in your browser\n/);
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    native.stop();
     await page.close();
   }
 });
@@ -682,7 +1126,7 @@ function junit(results, file) {
 
 (async () => {
   const results = [];
-  for (const need of [path.join(dist, "index.html"), vantor, makeSamples])
+  for (const need of [path.join(dist, "index.html"), oneFile, vantor, makeSamples])
     if (!fs.existsSync(need)) {
       console.error(`browser_test: ${need} is missing (make web build)`);
       process.exit(2);

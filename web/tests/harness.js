@@ -10,7 +10,8 @@ const puppeteer = require("puppeteer-core");
 
 const chromiumPath = process.env.CHROMIUM || "/usr/lib/chromium/chromium";
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css",
-  ".wasm": "application/wasm", ".json": "application/json" };
+  ".wasm": "application/wasm", ".json": "application/json", ".svg": "image/svg+xml",
+  ".png": "image/png", ".webmanifest": "application/manifest+json", ".txt": "text/plain" };
 
 function parseArgs(argv) {
   const args = {};
@@ -40,6 +41,23 @@ function serve(root) {
     resolve({ server, sent, url: `http://127.0.0.1:${server.address().port}/` })));
 }
 
+// An Xvfb display of its own (-displayfd: no number another may have taken), for a headed
+// Chromium; stop() ends it.
+function xvfb() {
+  const { spawn } = require("child_process");
+  return new Promise((resolve, reject) => {
+    const server = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
+      { stdio: ["ignore", "ignore", "ignore", "pipe"] });
+    let said = "";
+    server.on("error", reject);
+    server.stdio[3].on("data", (d) => {
+      said += d;
+      if (said.includes("\n")) resolve({ display: ":" + said.trim(), stop: () => server.kill() });
+    });
+    server.on("exit", (code) => reject(new Error(`Xvfb ended (${code}) before it named its display`)));
+  });
+}
+
 async function launch(extra = {}) {
   if (!fs.existsSync(chromiumPath))
     throw new Error(`no Chromium at ${chromiumPath} (scripts/install-deps.sh web installs it)`);
@@ -47,8 +65,9 @@ async function launch(extra = {}) {
   const args = ["--no-first-run", "--no-default-browser-check", "--disable-gpu", "--disable-dev-shm-usage",
     "--font-render-hinting=none", "--window-size=1100,760"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  return puppeteer.launch({ executablePath: chromiumPath, headless: extra.headed ? false : true,
-    args, defaultViewport: { width: 1100, height: 720 }, ...extra.options });
+  const env = extra.display ? { ...process.env, DISPLAY: extra.display } : process.env;
+  return puppeteer.launch({ executablePath: chromiumPath, headless: extra.display ? false : true,
+    args, env, defaultViewport: { width: 1100, height: 720 }, ...extra.options });
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -80,4 +99,4 @@ async function waitForText(page, text, timeoutMs = 5000) {
     .catch(async (e) => { throw new Error(`${e.message}; the screen:\n${(await screenText(page)).join("\n")}`); });
 }
 
-module.exports = { parseArgs, serve, launch, sleep, waitFor, screenText, waitForText };
+module.exports = { parseArgs, serve, xvfb, launch, sleep, waitFor, screenText, waitForText };
