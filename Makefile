@@ -201,6 +201,8 @@ $(WEB_BUILD)/build.ninja:
 # The service worker's build line names the site's files by their hash, so that a new
 # build is a new worker, which the browser installs and which fetches the new files.
 web: web-deps $(WEB_BUILD)/build.ninja
+	@grep -q '^CMAKE_BUILD_TYPE:STRING=MinSizeRel$$' $(WEB_BUILD)/CMakeCache.txt || \
+	  $(WEB_NODE) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel
 	$(WEB_NODE) cmake --build $(WEB_BUILD) -j $(JOBS)
 	rm -rf $(WEB_DIST) && mkdir -p $(WEB_DIST)/examples
 	cp $(WEB_SITE_FILES) $(WEB_DIST)/

@@ -331,7 +331,8 @@
     if (termWritten) term.reset(); // a fresh terminal has nothing to clear
     termWritten = true;
     focusAfterFrame = true;
-    const args = $("backup").checked ? ["-b", name] : [name];
+    const args = [...($("backup").checked ? ["-b"] : []),
+      ...($("contrast").checked ? ["--colours=contrast"] : []), name];
     status(`${folder.name}: ${name}`);
     const errors = [];
     const options = {

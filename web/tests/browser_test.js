@@ -163,13 +163,13 @@ async function samplesFor(native) {
 // game folder: the OPFS itself, or the folder at `dirs` in it (names, one inside the
 // other). Everything else in the OPFS and what earlier tabs kept of unsaved changes go
 // first, unless `fresh` is false.
-async function openPage(files, { backup = false, dirs = [], fresh = true } = {}) {
+async function openPage(files, { backup = false, contrast = false, dirs = [], fresh = true } = {}) {
   const page = await browser.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   page.errors = errors;
   await page.goto(site.url);
-  await page.evaluate(async (files, backup, dirs, fresh) => {
+  await page.evaluate(async (files, backup, contrast, dirs, fresh) => {
     let folder = await navigator.storage.getDirectory();
     if (fresh) {
       for await (const name of folder.keys()) await folder.removeEntry(name, { recursive: true });
@@ -177,13 +177,14 @@ async function openPage(files, { backup = false, dirs = [], fresh = true } = {})
     }
     for (const d of dirs) folder = await folder.getDirectoryHandle(d, { create: true });
     document.getElementById("backup").checked = backup;
+    document.getElementById("contrast").checked = contrast;
     for (const [name, bytes] of Object.entries(files)) {
       const w = await (await folder.getFileHandle(name, { create: true })).createWritable();
       await w.write(new Uint8Array(bytes));
       await w.close();
     }
     window.vantorPage.openHandle(folder);
-  }, files, backup, dirs, fresh);
+  }, files, backup, contrast, dirs, fresh);
   await h.waitForText(page, "Bard's Tale Construction Set");
   await settle(page);
   return page;
@@ -312,6 +313,54 @@ test("the main screen's first frame is the native binary's, in the PC's colours"
   assert.strictEqual(await background(page, 5, 5), 4);
   assert.strictEqual(await background(page, 40, 1), 7);
   await page.close();
+});
+
+// A cell's colours as 24-bit values, or null where xterm.js holds it as a palette index.
+async function rgbColours(page, x, y) {
+  return page.evaluate((x, y) => {
+    const c = window.vantorPage.term.buffer.active.getLine(y - 1).getCell(x - 1);
+    return c.isFgRGB() && c.isBgRGB() ? [c.getFgColor(), c.getBgColor()] : null;
+  }, x, y);
+}
+
+test("High contrast: the same screen in the high-contrast scheme's colours, its text at least 4.5:1", async () => {
+  const native = new Native().start([]);
+  try {
+    await native.waitForText("Bard's Tale Construction Set");
+    const page = await openPage(await samplesFor(native), { contrast: true });
+    await type(page, "Escape");
+    await native.send("Escape");
+    await sameScreen(page, native, "the main screen");
+    const luminance = (rgb) => {
+      const lin = (v) => (v /= 255) <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+      return 0.2126 * lin(rgb >> 16 & 255) + 0.7152 * lin(rgb >> 8 & 255) + 0.0722 * lin(rgb & 255);
+    };
+    const ratio = ([fg, bg]) => {
+      const [a, b] = [luminance(fg), luminance(bg)].sort((p, q) => q - p);
+      return (a + 0.05) / (b + 0.05);
+    };
+    // The menu bar's hot letter V and a plain letter of it, and the status line's text.
+    const text = await h.screenText(page);
+    const menu = text[0], hot = menu.indexOf("V") + 1;
+    for (const [x, y, what] of [[hot, 1, "the menu's hot letter"], [hot + 1, 1, "the menu's text"],
+      [3, 25, "the status line"]]) {
+      const colours = await rgbColours(page, x, y);
+      assert.ok(colours, `${what} is not drawn in 24-bit colour`);
+      assert.ok(ratio(colours) >= 4.5, `${what}: ${ratio(colours).toFixed(2)}:1`);
+    }
+    // The bar keeps its meaning: the dialogs' grey made lighter, the hot letter red on it.
+    const [hotFg, barBg] = await rgbColours(page, hot, 1);
+    assert.strictEqual(barBg, 0xEEEEEE);
+    assert.ok((hotFg >> 16 & 255) > 2 * (hotFg >> 8 & 255), "the hot letter is not red");
+    // Unticked, the page's own palette as before.
+    const plain = await openPage(await samplesFor(native));
+    assert.strictEqual(await rgbColours(plain, hot, 1), null);
+    assert.strictEqual(await background(plain, 40, 1), 7);
+    await plain.close();
+    await page.close();
+  } finally {
+    native.stop();
+  }
 });
 
 test("the sheet, a new maximum and F2: the same screens and the same saved bytes", async () => {

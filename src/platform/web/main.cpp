@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/options.h"
 #include "cli/roster_json.h"
 #include "editor/main_screen.h"
 #include "platform/web/web_backend.h"
@@ -74,7 +75,8 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    platform::WebBackend backend;
+    // The colours are the backend's business; the command line is read again to run it.
+    platform::WebBackend backend(cli::parseOptions(args).colours);
     status = cli::runCommandLine(args, backend);
   }
   std::exit(status);

@@ -139,7 +139,13 @@ struct WebBackend::Impl {
   }
 };
 
-WebBackend::WebBackend() : impl_(std::make_unique<Impl>()) {}
+WebBackend::WebBackend(std::string_view colours) : impl_(std::make_unique<Impl>()) {
+  vt::ColourChoice choice = vt::ColourChoice::pc;
+  if (!vt::parseColourChoice(colours, choice) || choice != vt::ColourChoice::contrast) return;
+  // The pens are worked out when a setup is made, so the scheme is set first.
+  vt::setHighContrast(true);
+  impl_->setup = vt::makeEncoderSetup(xtermJsCaps(), vt::ColourMode::direct, true);
+}
 
 WebBackend::~WebBackend() { close(); }
 

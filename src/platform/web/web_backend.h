@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "screen/backend.h"
 
@@ -10,7 +11,9 @@ namespace platform {
 
 class WebBackend final : public screen::Backend {
 public:
-  WebBackend();
+  // `colours` as --colours takes it: "contrast" draws the high-contrast scheme in 24-bit
+  // colour, which xterm.js shows; anything else the page's own sixteen.
+  explicit WebBackend(std::string_view colours = {});
   ~WebBackend() override;
   bool open(std::string& error) override;
   void close() override;
