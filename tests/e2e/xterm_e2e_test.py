@@ -353,7 +353,12 @@ class Legibility(unittest.TestCase):
                 return luminance(back) > 0.3 and fore != back
             return seen
 
-        before = wait_for(lambda p: screen.cursor_mask(p, 8, 1, black), "the shell's cursor")
+        # The shell's bar, once the emulator has drawn it: on a loaded machine a first shot
+        # may come before the cursor is drawn at all (kitty's cell then all background).
+        def a_bar(pixels):
+            mask = screen.cursor_mask(pixels, 8, 1, black)
+            return 0 < len(mask) < screen.cell_w * screen.cell_h
+        before = wait_for(a_bar, "the shell's bar cursor")
         before_mask = screen.cursor_mask(before, 8, 1, black)
         open(os.path.join(directory, "go"), "w").close()
         wait_for(lambda p: (lambda c: c[2] > c[0] + 60)(screen.cell(p, 3, 20)[0]), "the main screen")
@@ -397,7 +402,6 @@ class Legibility(unittest.TestCase):
         self.assertEqual(wrong, [])
         # The bar the shell had set, given back (DECSCUSR 0 would make it the block).
         wait_for(lambda p: screen.cursor_mask(p, 8, 2, black), "the shell's cursor after")
-        self.assertLess(len(before_mask), screen.cell_w * screen.cell_h, "not a bar before")
         for _ in range(4):
             self.assertEqual(screen.cursor_mask(screen.shot(), 8, 2, black), before_mask)
             time.sleep(0.15)
