@@ -354,7 +354,6 @@ class TerminalBytes(unittest.TestCase):
         # With no client attached there is nobody to ask, and the inner TERM decides.
         directory = make_sample_directory(MAKE_SAMPLES)
         self.addCleanup(shutil.rmtree, directory, True)
-        inner, outer = "vantor-colours-in-%d" % os.getpid(), "vantor-colours-out-%d" % os.getpid()
         # TERM as tmux sets it where default-terminal is "screen" (its default before 3.3
         # wherever tmux-256color was not known).
         environment = ("env -u COLORTERM -u NO_COLOR -u VANTOR_COLOURS TERM=screen LANG=C.UTF-8 "
@@ -365,18 +364,23 @@ class TerminalBytes(unittest.TestCase):
                                   capture_output=True, text=True)
         for attached, blues in [(True, ("48;5;19", "48;2;0;0;170")), (False, ("44",))]:
             with self.subTest(attached=attached):
+                # Servers of their own for each case: a server just told to end may still
+                # hold its socket when the next case starts one there.
+                inner = "vantor-colours-in-%d-%d" % (os.getpid(), attached)
+                outer = "vantor-colours-out-%d-%d" % (os.getpid(), attached)
                 self.addCleanup(tmux, inner, "kill-server")
                 self.addCleanup(tmux, outer, "kill-server")
                 if attached:
-                    tmux(outer, "new-session", "-d", "-x", "80", "-y", "26", "-e",
-                         "TERM=xterm-256color", "TERM=xterm-256color tmux -L %s -f /dev/null "
-                         "new-session -x 80 -y 25 'cd %s && %s %s; sleep 100'"
-                         % (inner, directory, environment, os.path.abspath(BINARY)))
+                    started = tmux(outer, "new-session", "-d", "-x", "80", "-y", "26", "-e",
+                                   "TERM=xterm-256color", "TERM=xterm-256color tmux -L %s -f "
+                                   "/dev/null new-session -x 80 -y 25 'cd %s && %s %s; sleep 100'"
+                                   % (inner, directory, environment, os.path.abspath(BINARY)))
                 else:
-                    tmux(inner, "new-session", "-d", "-x", "80", "-y", "25",
-                         "cd %s && %s %s; sleep 100" % (directory, environment,
-                                                        os.path.abspath(BINARY)))
-                deadline = time.monotonic() + 20
+                    started = tmux(inner, "new-session", "-d", "-x", "80", "-y", "25",
+                                   "cd %s && %s %s; sleep 100" % (directory, environment,
+                                                                  os.path.abspath(BINARY)))
+                self.assertEqual(started.returncode, 0, started.stderr)
+                deadline = time.monotonic() + 60  # a sanitizer build on two busy cores
                 shown = ""
                 while time.monotonic() < deadline:
                     shown = tmux(inner, "capture-pane", "-p", "-e").stdout
