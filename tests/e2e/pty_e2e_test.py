@@ -14,6 +14,7 @@ import signal
 import subprocess
 import sys
 import termios
+import tempfile
 import time
 import unittest
 
@@ -393,6 +394,21 @@ class TerminalBytes(unittest.TestCase):
                                     for blue in blues), colours[:10])
                 tmux(inner, "kill-server")
                 tmux(outer, "kill-server")
+
+    def test_a_tmux_that_never_answers_keeps_nothing_from_starting(self):
+        # $TMUX set, and a tmux on PATH that takes the question and never answers (a server
+        # hung, a socket of another user's): the editor starts all the same, in the colours
+        # the inner TERM gives (8: the theme's blue).
+        tools = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, tools, True)
+        with open(os.path.join(tools, "tmux"), "w") as f:
+            f.write("#!/bin/sh\nexec sleep 600\n")
+        os.chmod(os.path.join(tools, "tmux"), 0o755)
+        s = self.session("screen", {"TMUX": "/tmp/no-such-tmux,1,0",
+                                    "PATH": tools + os.pathsep + os.environ.get("PATH", "")})
+        self.quit(s)
+        params = b" ".join(m.group(1) for m in SGR.finditer(s.output))
+        self.assertIn(b"44", params.split(b";") + params.split(b" "))
 
     def test_the_contrast_scheme_in_each_colour_form(self):
         # (TERM, environment, arguments, what the dialogs' grey and the work area's blue are

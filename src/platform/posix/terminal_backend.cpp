@@ -126,7 +126,11 @@ bool insideGnuScreen(const char* term) {
 }
 
 // What tmux says its client's terminal shows: "#{client_termfeatures}", asked of the tmux
-// that $TMUX names. Empty where there is no client (a detached session) or no answer.
+// that $TMUX names. Empty where there is no client (a detached session) or no answer, and
+// where none comes within tmuxAnswerMs: a server that does not answer must not keep the
+// editor from starting.
+constexpr int tmuxAnswerMs = 1000;
+
 std::string tmuxClientFeatures() {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return {};
@@ -144,16 +148,29 @@ std::string tmuxClientFeatures() {
   ::close(fds[1]);
   std::string out;
   char buffer[256];
-  ssize_t n = 0;
-  while (started && out.size() < 4096 &&
-         ((n = read(fds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
-    if (n > 0) out.append(buffer, std::size_t(n));
+  bool answered = started;
+  const TerminalInput::Millis deadline = nowMs() + tmuxAnswerMs;
+  while (answered && out.size() < 4096) {
+    const TerminalInput::Millis now = nowMs();
+    pollfd ready{fds[0], POLLIN, 0};
+    const int waited = now >= deadline ? 0 : poll(&ready, 1, int(deadline - now));
+    if (waited < 0 && errno == EINTR) continue;
+    if (waited <= 0) {
+      answered = false; // no answer in time: the child goes, and the inner TERM decides
+      kill(child, SIGKILL);
+      break;
+    }
+    const ssize_t n = read(fds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    out.append(buffer, std::size_t(n));
+  }
   ::close(fds[0]);
   int status = 0;
   if (started)
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-  return started && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : std::string();
+  return answered && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : std::string();
 }
 
 // Inside tmux the colours are tmux's to show, whatever the inner TERM (tmux's default is
