@@ -3,26 +3,10 @@
 
 #include <cstdint>
 
+#include "vt/cp437.h"
+
 namespace cli {
 namespace {
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(char(c));
-  } else if (c < 0x800) {
-    out.push_back(char(0xC0 | (c >> 6)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(char(0xE0 | (c >> 12)));
-    out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(char(0xF0 | (c >> 18)));
-    out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  }
-}
 
 std::string hex4(unsigned unit) {
   static constexpr char digits[] = "0123456789ABCDEF";
@@ -75,7 +59,7 @@ bool documentText(std::string& text, std::string& problem) {
                 hex4(unit) + ") at byte " + std::to_string(i) + ", which is no character";
       return false;
     }
-    appendUtf8(out, c);
+    vt::appendUtf8(out, c);
   }
   text = std::move(out);
   return true;

@@ -79,19 +79,6 @@ Glyph glyph(uint8_t code) {
   return highGlyphs[code - 0x80];
 }
 
-// Every glyph lies in the Basic Multilingual Plane: three bytes at the most.
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(char(c));
-  } else if (c < 0x800) {
-    out.push_back(char(0xC0 | (c >> 6)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(char(0xE0 | (c >> 12)));
-    out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  }
-}
 
 constexpr char32_t notUtf8 = 0xFFFD;
 
@@ -178,6 +165,24 @@ std::string cp437FromUtf8Text(std::string_view utf8) {
 char cp437AcsLetter(uint8_t code) { return glyph(code).acs; }
 
 char cp437Ascii(uint8_t code) { return glyph(code).ascii; }
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(char(c));
+  } else if (c < 0x800) {
+    out.push_back(char(0xC0 | (c >> 6)));
+    out.push_back(char(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(char(0xE0 | (c >> 12)));
+    out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(char(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(char(0xF0 | (c >> 18)));
+    out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(char(0x80 | (c & 0x3F)));
+  }
+}
 
 std::string utf8FromCp437(std::string_view text) {
   std::string out;

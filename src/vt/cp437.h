@@ -40,6 +40,10 @@ char cp437AcsLetter(uint8_t code);
 // Outside a UTF-8 locale and where no line-drawing letter fits: a plain ASCII stand-in.
 char cp437Ascii(uint8_t code);
 
+// The UTF-8 bytes of the character c (a Unicode scalar value: no surrogate, at most
+// U+10FFFF), appended to out.
+void appendUtf8(std::string& out, char32_t c);
+
 // Code page 437 text as UTF-8, each code shown as its glyph above.
 std::string utf8FromCp437(std::string_view text);
 
