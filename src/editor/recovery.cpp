@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "editor/main_screen.h"
@@ -105,6 +106,12 @@ std::string unsavedWorkName(const std::string& rosterPath, int number) {
     name += std::to_string(number);
   }
   return name;
+}
+
+std::string unsavedWorkFileName() {
+  const roster::Roster& r = roster::roster();
+  if (!r.modified) return {};
+  return std::filesystem::path(unsavedWorkName(r.rosterPath, 0)).filename().string();
 }
 
 void offerLeftovers() {

@@ -23,4 +23,8 @@ std::string saveUnsavedWork();
 // NAME.save.1 and on.
 std::string unsavedWorkName(const std::string& rosterPath, int number);
 
+// The file name alone (no folder) that saveUnsavedWork would write first, for the size
+// notice's way out to name; "" while there are no unsaved changes.
+std::string unsavedWorkFileName();
+
 } // namespace editor

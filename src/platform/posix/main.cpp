@@ -1,6 +1,5 @@
 // Entry point: builds the terminal backend and hands the command line over. A terminal
 // that closes under the editor (or SIGTERM) first has the unsaved changes kept.
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,7 +7,6 @@
 #include "cli/options.h"
 #include "editor/recovery.h"
 #include "platform/posix/terminal_backend.h"
-#include "roster/roster.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,12 +15,6 @@ int main(int argc, char** argv) {
   platform::TerminalBackend backend(options.colours);
   if (options.mouse) backend.askForMouse();
   backend.setHangUpSave([] { (void)editor::saveUnsavedWork(); });
-  backend.setUnsavedWork(
-      [] {
-        const roster::Roster& r = roster::roster();
-        if (!r.modified) return std::string();
-        return std::filesystem::path(editor::unsavedWorkName(r.rosterPath, 0)).filename().string();
-      },
-      [] { return editor::saveUnsavedWork(); });
+  backend.setUnsavedWork(editor::unsavedWorkFileName, editor::saveUnsavedWork);
   return cli::runCommandLine(args, backend);
 }

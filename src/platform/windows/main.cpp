@@ -6,7 +6,6 @@
 #include <io.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,6 @@
 #include "platform/files.h"
 #include "platform/windows/console_backend.h"
 #include "platform/windows/text.h"
-#include "roster/roster.h"
 
 namespace {
 
@@ -104,13 +102,7 @@ int wmain(int argc, wchar_t** argv) {
   int status = 1;
   if (!(doubleClicked && args.empty() && explainMissingRoster())) {
     platform::ConsoleBackend backend;
-    backend.setUnsavedWork(
-        [] {
-          const roster::Roster& r = roster::roster();
-          if (!r.modified) return std::string();
-          return std::filesystem::path(editor::unsavedWorkName(r.rosterPath, 0)).filename().string();
-        },
-        [] { return editor::saveUnsavedWork(); });
+    backend.setUnsavedWork(editor::unsavedWorkFileName, editor::saveUnsavedWork);
     status = cli::runCommandLine(args, backend);
   }
   std::fflush(stdout);
