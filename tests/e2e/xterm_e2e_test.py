@@ -21,6 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from journey import BINARY, MAKE_SAMPLES  # noqa: E402
 from tmux_driver import PC_CUBE, PC_RGB, make_sample_directory  # noqa: E402
+from xvfb_display import start_xvfb  # noqa: E402
 
 TOOLS = ["Xvfb", "xterm", "kitty", "xdotool", "import"]
 FONT = "DejaVu Sans Mono:antialias=false:hinting=false"
@@ -97,14 +98,8 @@ class Screen:
     `directory`; xterm in the test's own theme unless `themed` is false."""
 
     def __init__(self, command, directory, env, emulator="xterm", themed=True):
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
-                                      "1024x768x24", "-nolisten", "tcp"], pass_fds=[write],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as f:
-            number = f.readline().strip()
-        self.env = dict(os.environ, DISPLAY=":" + number)
+        self.xvfb, display = start_xvfb()
+        self.env = dict(os.environ, DISPLAY=display)
         # What each emulator sets of its own (kitty: COLORTERM) goes where the test says.
         exports = "".join(("unset %s; " % k) if v is None else ("export %s=%s; " % (k, v))
                           for k, v in env.items())

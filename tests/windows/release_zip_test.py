@@ -13,10 +13,15 @@ import re
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
 import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+from xvfb_display import start_xvfb  # noqa: E402
 
 ZIP = os.environ.get("VANTOR_TEST_ZIP", "build-windows/test-zip/vantor.zip")
 CONSOLE_TEXT = os.environ.get("VANTOR_CONSOLE_TEXT", "build-windows/tests/windows/console_text.exe")
@@ -93,15 +98,9 @@ class Desktop:
     """Xvfb and a Wine server of its own that knows it."""
 
     def __init__(self):
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
-                                      "1024x768x24", "-nolisten", "tcp"], pass_fds=[write],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as f:
-            number = f.readline().strip()
+        self.xvfb, display = start_xvfb()
         os.makedirs(PREFIX, exist_ok=True)
-        self.env = dict(os.environ, DISPLAY=":" + number, WINEPREFIX=os.path.abspath(PREFIX),
+        self.env = dict(os.environ, DISPLAY=display, WINEPREFIX=os.path.abspath(PREFIX),
                         WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
         # A server left by an earlier run of this prefix knew another display.
         subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True)
